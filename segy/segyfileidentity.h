@@ -1,0 +1,29 @@
+#pragma once
+
+// Qt
+#include <QtGlobal>
+
+class QFileDevice;
+
+namespace TarvelSEG {
+
+// Which file an open handle refers to, so that a handle reopened by path can be
+// told apart from the one opened at load time (the file may have been replaced
+// or moved away in between).
+class SegyFileIdentity
+{
+public:
+    // The identity of the file behind an open handle; invalid when it cannot be told.
+    [[nodiscard]] static SegyFileIdentity of(const QFileDevice& file);
+
+    [[nodiscard]] bool isValid() const { return m_valid; }
+    // Both identities are known and name the same file.
+    [[nodiscard]] bool sameFileAs(const SegyFileIdentity& other) const;
+
+private:
+    bool m_valid = false;
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
+};
+
+} // namespace TarvelSEG

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "segyheaders.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QVector>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+
+namespace TarvelSEG {
+
+// Reads one SEG-Y file: byte order, binary header, every trace header (one sequential scan with
+// progress signals), the textual header and the file checks; reads samples on demand and writes
+// edited textual and trace headers back in place. All work is synchronous on the caller's thread.
+//
+// Trace lookup: trace i (0-based, file order) exists when 0 <= i < m_traceHeaders.size();
+// m_traceHeaderOffsets[i] is the file offset of its 240-byte header and m_traceDataOffsets[i] the
+// file offset of its first sample, both 64-bit (a data offset can be negative after a hostile
+// extension count: seeking there fails, so treat it as unreadable). Use traceOffsets() to look
+// both up with the range check done.
+class SEGYReader : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Internal step statuses.
+    static constexpr int StatusOk = 0;
+    static constexpr int StatusNoSampleBytes = -2;
+    static constexpr int StatusUnusable = -4;
+
+    explicit SEGYReader(QObject* parent = nullptr);
+    ~SEGYReader() override;
+
+    bool loadFromFile(const QString& path, bool binaryHeaderOnly = false);
+    // The device must be open for reading and random-access. When its byte order is recognised the
+    // reader takes it over (close() closes it and deletes it later), so it must live on the heap.
+    bool loadFromDevice(QIODevice* device, const QString& name, bool binaryHeaderOnly = false);
+    void close();
+
+    [[nodiscard]] static int detectFileByteOrder(const QString& path);
+    [[nodiscard]] static int detectByteOrder(QIODevice* device);
+    [[nodiscard]] static quint8 segyFileRevision(const QString& path);
+    [[nodiscard]] static quint8 segyRevision(QIODevice* device);
+    [[nodiscard]] static int sampleSize(int code);
+
+    [[nodiscard]] SegyBinaryHeader* binaryHeader() const;
+    [[nodiscard]] QVector<SegyTraceHeader*> traceHeaders() const;
+    [[nodiscard]] QVector<SegyTraceHeader*>& traceHeadersRef();
+    [[nodiscard]] QVector<SegyTraceHeaderExtension*> traceHeaderExtensions() const;
+    [[nodiscard]] const QString& errors() const;
+    [[nodiscard]] const QString& fileName() const;
+
+    // Sample decoding (minSample and maxSample live with the loader in segyreader.cpp).
+    // Buffers are allocated with new[] and released by the caller with delete[].
+    [[nodiscard]] char* readTraceData(int trace, int format, quint64 count);
+    [[nodiscard]] float* readTraceSamples(int trace, int format, quint64 count);
+    [[nodiscard]] double minSample() const;
+    [[nodiscard]] double maxSample() const;
+
+    // Textual header: the 3200 stored bytes, read as Latin-1 or through the EBCDIC table.
+    [[nodiscard]] QString textHeaderAscii() const;
+    [[nodiscard]] QString textHeaderEbcdic() const;
+    [[nodiscard]] QByteArray textHeaderBytes() const;
+    // Write-back in place; the device is reopened read-write only while writing.
+    bool saveTextHeader(const QByteArray& text);
+    bool saveTraceHeaders(const QSet<int>& traces);
+
+signals:
+    void loadHeadersStarted();
+    void loadHeadersProgress(int percent);
+    void loadHeadersCompleted();
+
+private:
+    void readBinaryHeader(int* status);
+    void loadHeaders(int* status);
+    void readTextHeader(int* status);
+    void validate();
+
+    bool loadOpenedDevice(bool binaryHeaderOnly);
+    bool failLoad();
+    void releaseTraces();
+    void closeDevice(bool deferDeletion);
+    // False when the trace was not recorded by the scan.
+    bool traceOffsets(int trace, qint64* headerOffset, qint64* dataOffset) const;
+
+    // --- helpers of sample decoding and write-back (kept by their own sources) ---
+    // Reopens the device read-write, refusing a file that is no longer the loaded one.
+    bool openDeviceForWriting();
+    // Closes the device after writing and reopens it read-only on the same file.
+    void reopenDeviceReadOnly();
+    bool writeAt(qint64 offset, const char* data, qint64 size);
+    bool writeTraceHeaderRun(const std::vector<int>& traces, std::size_t first, std::size_t last);
+    // --- end of those helpers ---
+
+    QString m_fileName;
+    QIODevice* m_device = nullptr;
+    int m_byteOrder = UndefinedByteOrder;
+    qint64 m_fileSize = 0;
+    QString m_errors;
+    double m_minSample = -1.0;
+    double m_maxSample = 1.0;
+    std::array<char, SegyTextHeaderSize> m_textHeader{};
+    std::unique_ptr<SegyBinaryHeader> m_binaryHeader;
+    QVector<SegyTraceHeader*> m_traceHeaders;
+    QVector<SegyTraceHeaderExtension*> m_traceHeaderExtensions;
+    std::vector<qint64> m_traceDataOffsets;
+    std::vector<qint64> m_traceHeaderOffsets;
+    // Records live in a few large zero-filled blocks so a million traces cost no million allocations.
+    std::vector<std::unique_ptr<SegyTraceHeader[]>> m_traceHeaderBlocks;
+    std::vector<std::unique_ptr<SegyTraceHeaderExtension[]>> m_extensionBlocks;
+};
+
+} // namespace TarvelSEG

@@ -1,0 +1,178 @@
+// The textual header in its two readings, and the write-back of edited headers.
+
+#include "segyfileidentity.h"
+#include "segyreader.h"
+#include "segytextcodec.h"
+
+// Qt
+#include <QFileDevice>
+#include <QIODevice>
+
+// std
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace TarvelSEG {
+
+namespace {
+
+// Neighbouring trace headers closer than this are written in one block together
+// with the sample bytes between them (read back unchanged): one write instead of
+// one per record, and the same pages are dirtied either way.
+constexpr qint64 kMaxCoalescedGap = 4096;
+constexpr qint64 kMaxRunBytes = 8 * 1024 * 1024;
+
+} // namespace
+
+QString SEGYReader::textHeaderAscii() const
+{
+    return SegyTextCodec::latin1Text(m_textHeader.data(), SegyTextHeaderSize);
+}
+
+QString SEGYReader::textHeaderEbcdic() const
+{
+    return SegyTextCodec::ebcdicText(m_textHeader.data(), SegyTextHeaderSize);
+}
+
+QByteArray SEGYReader::textHeaderBytes() const
+{
+    return QByteArray(m_textHeader.data(), SegyTextHeaderSize);
+}
+
+bool SEGYReader::openDeviceForWriting()
+{
+    if (!m_device)
+        return false;
+    if (m_device->isOpen() && m_device->isWritable())
+        return true;
+
+    // The loaded file is known only while its read-only handle is open; after a
+    // failed reopen left the device closed it cannot be told from another file,
+    // so the save is refused until the file is loaded again.
+    auto* file = qobject_cast<QFileDevice*>(m_device);
+    const SegyFileIdentity loaded = file ? SegyFileIdentity::of(*file) : SegyFileIdentity();
+    m_device->close();
+    // A file that vanished must not be created anew by the reopen.
+    const QIODevice::OpenMode existing = file ? QIODevice::ExistingOnly : QIODevice::NotOpen;
+    if (!m_device->open(QIODevice::ReadWrite | existing) || !m_device->isWritable()) {
+        m_device->close();
+        return false;
+    }
+    // The path may now name another file (replaced or moved into place), or the
+    // loaded file may have changed size: the offsets read at load time no longer
+    // describe it, so nothing is written.
+    if (file && (!SegyFileIdentity::of(*file).sameFileAs(loaded) || file->size() != m_fileSize)) {
+        m_device->close();
+        return false;
+    }
+    return true;
+}
+
+void SEGYReader::reopenDeviceReadOnly()
+{
+    auto* file = qobject_cast<QFileDevice*>(m_device);
+    const SegyFileIdentity written = file ? SegyFileIdentity::of(*file) : SegyFileIdentity();
+    m_device->close();
+    const QIODevice::OpenMode existing = file ? QIODevice::ExistingOnly : QIODevice::NotOpen;
+    if (!m_device->open(QIODevice::ReadOnly | existing))
+        return;
+    if (file && !SegyFileIdentity::of(*file).sameFileAs(written))
+        m_device->close();
+}
+
+bool SEGYReader::writeAt(qint64 offset, const char* data, qint64 size)
+{
+    if (!m_device->seek(offset))
+        return false;
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 wrote = m_device->write(data + done, size - done);
+        if (wrote <= 0)
+            return false;
+        done += wrote;
+    }
+    return true;
+}
+
+bool SEGYReader::saveTextHeader(const QByteArray& text)
+{
+    if (!openDeviceForWriting())
+        return false;
+    // Text shorter than the header is padded with EBCDIC spaces; longer text is cut.
+    QByteArray block(SegyTextHeaderSize, char(0x40));
+    const QByteArray ebcdic = SegyTextCodec::toEbcdic(text.left(SegyTextHeaderSize));
+    std::memcpy(block.data(), ebcdic.constData(), size_t(ebcdic.size()));
+
+    bool ok = writeAt(0, block.constData(), block.size());
+    if (auto* file = qobject_cast<QFileDevice*>(m_device))
+        ok = file->flush() && ok;
+    reopenDeviceReadOnly();
+    return ok;
+}
+
+bool SEGYReader::writeTraceHeaderRun(const std::vector<int>& traces, std::size_t first, std::size_t last)
+{
+    const qint64 start = m_traceHeaderOffsets[size_t(traces[first])];
+    const qint64 end = m_traceHeaderOffsets[size_t(traces[last])] + SegyTraceHeaderSize;
+    QByteArray block(int(end - start), Qt::Uninitialized);
+    if (last > first) {
+        // The bytes between the records are written back as they are now.
+        if (!m_device->seek(start) || m_device->read(block.data(), block.size()) != block.size())
+            return false;
+    }
+    for (std::size_t i = first; i <= last; ++i) {
+        const int trace = traces[i];
+        // A copy is put in file order, so the record in memory never leaves host order.
+        SegyTraceHeader record;
+        std::memcpy(&record, m_traceHeaders[trace], sizeof record);
+        if (m_byteOrder == BigEndian)
+            swapTraceHeader(&record);
+        std::memcpy(block.data() + (m_traceHeaderOffsets[size_t(trace)] - start), &record, sizeof record);
+    }
+    return writeAt(start, block.constData(), block.size());
+}
+
+bool SEGYReader::saveTraceHeaders(const QSet<int>& traces)
+{
+    if (traces.isEmpty())
+        return false;
+    // Indices the scan did not record are skipped; the rest are written in file
+    // order, which keeps the writes sequential and lets neighbours share one write.
+    std::vector<int> valid;
+    valid.reserve(size_t(traces.size()));
+    for (const int trace : traces) {
+        qint64 headerOffset = 0;
+        qint64 dataOffset = 0;
+        if (traceOffsets(trace, &headerOffset, &dataOffset) && headerOffset >= 0)
+            valid.push_back(trace);
+    }
+    std::sort(valid.begin(), valid.end(), [this](int a, int b) {
+        return m_traceHeaderOffsets[size_t(a)] < m_traceHeaderOffsets[size_t(b)];
+    });
+
+    if (!openDeviceForWriting())
+        return false;
+    bool ok = true;
+    std::size_t first = 0;
+    while (ok && first < valid.size()) {
+        std::size_t last = first;
+        const qint64 runStart = m_traceHeaderOffsets[size_t(valid[first])];
+        while (last + 1 < valid.size()) {
+            const qint64 previousEnd = m_traceHeaderOffsets[size_t(valid[last])] + SegyTraceHeaderSize;
+            const qint64 next = m_traceHeaderOffsets[size_t(valid[last + 1])];
+            if (next < previousEnd || next - previousEnd > kMaxCoalescedGap
+                || next + SegyTraceHeaderSize - runStart > kMaxRunBytes)
+                break;
+            ++last;
+        }
+        ok = writeTraceHeaderRun(valid, first, last);
+        first = last + 1;
+    }
+    if (auto* file = qobject_cast<QFileDevice*>(m_device))
+        ok = file->flush() && ok;
+    reopenDeviceReadOnly();
+    return ok;
+}
+
+} // namespace TarvelSEG

@@ -1,0 +1,314 @@
+// Writing edited trace headers and the textual header back in place: exact bytes,
+// and refusals that leave every file untouched.
+
+#include "segyfieldtables.h"
+#include "segyfixturewriter.h"
+#include "segyreader.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <cstring>
+
+using namespace TarvelSEG;
+
+namespace {
+
+QByteArray readFile(const QString& path, qint64 offset = 0, qint64 size = -1)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
+        return QByteArray();
+    return size < 0 ? file.readAll() : file.read(size);
+}
+
+// The edit a test makes to a trace, applied alike to the reader's record and
+// to the writer that produces the expected file.
+void editTrace(SegyTraceHeader& header, int trace)
+{
+    header.SRC_X = -1000000 - trace;
+    header.TR_CODE = qint16(-3);
+    header.SHOTPOINT_NUM = 0x01020304;
+    const quint8 raw[4] = {0xDE, 0xAD, 0xBE, quint8(trace)};
+    std::memcpy(header.UNNASSIGNED_3, raw, sizeof raw);
+}
+
+SegyFixtureWriter tracesFile(int byteOrder, int samples)
+{
+    SegyFixtureWriter writer;
+    writer.byteOrder = byteOrder;
+    writer.format = SampleFormatIeeeFloat32;
+    writer.traceCount = 10;
+    writer.traceSamples = samples;
+    // Distinct sample bytes, so that bytes written between records show.
+    writer.sampleBytes = [samples](int trace) {
+        QByteArray bytes(samples * 4, Qt::Uninitialized);
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(trace * 31 + i);
+        return bytes;
+    };
+    return writer;
+}
+
+// A buffer that can refuse to be opened for writing or fail after a number of bytes.
+class FailingBuffer : public QBuffer
+{
+public:
+    bool refuseWriteOpen = false;
+    qint64 writeBudget = -1;
+
+    bool open(OpenMode mode) override
+    {
+        if (refuseWriteOpen && (mode & WriteOnly))
+            return false;
+        return QBuffer::open(mode);
+    }
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (writeBudget < 0)
+            return QBuffer::writeData(data, size);
+        const qint64 allowed = qMin(size, writeBudget);
+        writeBudget -= allowed;
+        return allowed > 0 ? QBuffer::writeData(data, allowed) : -1;
+    }
+};
+
+} // namespace
+
+class TestSaveWriteBack : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void savesEditedTraceHeadersByteExact_data();
+    void savesEditedTraceHeadersByteExact();
+    void refusesToWriteWhenThePathNamesAnotherFile_data();
+    void refusesToWriteWhenThePathNamesAnotherFile();
+    void reportsDeviceFailures_data();
+    void reportsDeviceFailures();
+    void traceBeyondFourGiBIsReadAndWrittenAtItsTrueOffset();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestSaveWriteBack::cleanup()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestSaveWriteBack::savesEditedTraceHeadersByteExact_data()
+{
+    QTest::addColumn<int>("byteOrder");
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<QList<int>>("traces");
+
+    const QList<int> one{-1, 5, 1000000};
+    const QList<int> neighboursAndGaps{0, 1, 2, 5, 9};
+    const QList<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    QTest::newRow("big-endian, one trace") << int(BigEndian) << 10 << one;
+    QTest::newRow("little-endian, one trace") << int(LittleEndian) << 10 << one;
+    QTest::newRow("big-endian, neighbours and gaps") << int(BigEndian) << 10 << neighboursAndGaps;
+    QTest::newRow("little-endian, every trace") << int(LittleEndian) << 10 << all;
+    QTest::newRow("big-endian, traces far apart") << int(BigEndian) << 3000 << all;
+}
+
+void TestSaveWriteBack::savesEditedTraceHeadersByteExact()
+{
+    QFETCH(int, byteOrder);
+    QFETCH(int, samples);
+    QFETCH(QList<int>, traces);
+
+    const SegyFixtureWriter original = tracesFile(byteOrder, samples);
+    const QString path = m_dir.filePath("edit.sgy");
+    QVERIFY(original.writeTo(path));
+    QSet<int> valid;
+    for (const int trace : traces) {
+        if (trace >= 0 && trace < original.traceCount)
+            valid.insert(trace);
+    }
+    SegyFixtureWriter expected = original;
+    expected.traceHeader = [valid](int trace, SegyTraceHeader& header) {
+        if (valid.contains(trace))
+            editTrace(header, trace);
+    };
+
+    SEGYReader reader;
+    QVERIFY(reader.loadFromFile(path));
+    QVERIFY(!reader.saveTraceHeaders({}));
+    for (const int trace : valid)
+        editTrace(*reader.traceHeaders().at(trace), trace);
+    QVERIFY(reader.saveTraceHeaders(QSet<int>(traces.begin(), traces.end())));
+
+    QCOMPARE(readFile(path).toHex(), expected.bytes().toHex());
+    // The records stay in host order.
+    QCOMPARE(reader.traceHeaders().at(traces.at(1))->SRC_X, -1000000 - traces.at(1));
+    QCOMPARE(reader.traceHeaders().at(traces.at(1))->SHOTPOINT_NUM, 0x01020304);
+}
+
+void TestSaveWriteBack::refusesToWriteWhenThePathNamesAnotherFile_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("textHeader");
+    for (const char* change : {"vanished", "replaced", "moved in", "became a directory", "grew", "shrank"}) {
+        QTest::addRow("%s, textual header", change) << QString(change) << true;
+        QTest::addRow("%s, trace headers", change) << QString(change) << false;
+    }
+}
+
+void TestSaveWriteBack::refusesToWriteWhenThePathNamesAnotherFile()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, textHeader);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("loaded.sgy");
+    const QString other = dir.filePath("other.sgy");
+    const SegyFixtureWriter writer = tracesFile(BigEndian, 10);
+    QVERIFY(writer.writeTo(path));
+    QVERIFY(writer.writeTo(other)); // same size and bytes: only its identity differs
+
+    SEGYReader reader;
+    QVERIFY(reader.loadFromFile(path));
+    editTrace(*reader.traceHeaders().at(2), 2);
+
+    if (change == "vanished") {
+        QVERIFY(QFile::remove(path));
+    } else if (change == "replaced") {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::copy(other, path));
+    } else if (change == "moved in") {
+        QVERIFY(std::rename(other.toLocal8Bit().constData(), path.toLocal8Bit().constData()) == 0);
+        QVERIFY(QFile::copy(path, other));
+    } else if (change == "became a directory") {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir(dir.path()).mkdir("loaded.sgy"));
+    } else {
+        QFile file(path);
+        QVERIFY(file.resize(change == "grew" ? file.size() + 1 : file.size() - 1));
+    }
+    const QByteArray atPath = QFileInfo(path).isFile() ? readFile(path) : QByteArray();
+
+    const bool saved = textHeader ? reader.saveTextHeader("EDITED") : reader.saveTraceHeaders({2});
+    QVERIFY(!saved);
+    if (change == "vanished")
+        QVERIFY(!QFileInfo::exists(path));
+    else if (change == "became a directory")
+        QVERIFY(QFileInfo(path).isDir());
+    else
+        QCOMPARE(readFile(path).toHex(), atPath.toHex());
+    // The device could not be made writable, so it is closed.
+    QVERIFY(!reader.readTraceSamples(0, SampleFormatIeeeFloat32, 10));
+}
+
+void TestSaveWriteBack::reportsDeviceFailures_data()
+{
+    QTest::addColumn<bool>("refuseWriteOpen");
+    QTest::addColumn<qint64>("writeBudget");
+    QTest::addColumn<bool>("textHeader");
+    QTest::addColumn<bool>("result");
+
+    QTest::newRow("refuses to open, textual header") << true << qint64(-1) << true << false;
+    QTest::newRow("refuses to open, trace headers") << true << qint64(-1) << false << false;
+    QTest::newRow("write fails, textual header") << false << qint64(100) << true << false;
+    QTest::newRow("write fails, trace headers") << false << qint64(300) << false << false;
+    QTest::newRow("healthy, textual header") << false << qint64(-1) << true << true;
+    QTest::newRow("healthy, trace headers") << false << qint64(-1) << false << true;
+}
+
+void TestSaveWriteBack::reportsDeviceFailures()
+{
+    QFETCH(bool, refuseWriteOpen);
+    QFETCH(qint64, writeBudget);
+    QFETCH(bool, textHeader);
+    QFETCH(bool, result);
+
+    const SegyFixtureWriter writer = tracesFile(LittleEndian, 10);
+    const QByteArray original = writer.bytes();
+    auto* device = new FailingBuffer;
+    device->setData(original);
+    device->refuseWriteOpen = refuseWriteOpen;
+    QVERIFY(device->open(QIODevice::ReadOnly));
+
+    SEGYReader reader;
+    QVERIFY(reader.loadFromDevice(device, "buffer"));
+    device->writeBudget = writeBudget;
+    editTrace(*reader.traceHeaders().at(1), 1);
+    editTrace(*reader.traceHeaders().at(7), 7);
+
+    const bool saved = textHeader ? reader.saveTextHeader("A") : reader.saveTraceHeaders({1, 7});
+    QCOMPARE(saved, result);
+    if (result) {
+        SegyFixtureWriter expected = writer;
+        if (textHeader)
+            expected.textHeader = QByteArray::fromHex("C1");
+        else
+            expected.traceHeader = [](int trace, SegyTraceHeader& header) {
+                if (trace == 1 || trace == 7)
+                    editTrace(header, trace);
+            };
+        QCOMPARE(device->data().toHex(), expected.bytes().toHex());
+        QVERIFY(device->isOpen() && !device->isWritable());
+    }
+}
+
+void TestSaveWriteBack::traceBeyondFourGiBIsReadAndWrittenAtItsTrueOffset()
+{
+    // Fixed-length traces of 65535 eight-byte samples in a sparse file: every
+    // header but the one written below reads as zeros.
+    SegyFixtureWriter writer;
+    writer.format = SampleFormatUInt64;
+    writer.traceCount = 0;
+    writer.binarySamples = 65535;
+    writer.binaryFields.insert(38, 1); // FIXED_LEN
+    const QString path = m_dir.filePath("huge.sgy");
+    QVERIFY(writer.writeTo(path));
+
+    const qint64 stride = 240 + 65535 * 8;
+    const int trace = int((Q_INT64_C(1) << 32) / stride) + 1;
+    const qint64 headerOffset = 3600 + trace * stride;
+    QVERIFY(headerOffset > (Q_INT64_C(1) << 32));
+    {
+        SegyTraceHeader header;
+        std::memset(&header, 0, sizeof header);
+        header.SRC_X = 77;
+        header.NSAMPLES = 65535;
+        swapTraceHeader(&header);
+        const QByteArray firstSample = QByteArray::fromHex("0000000000000005");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(headerOffset));
+        QCOMPARE(file.write(reinterpret_cast<const char*>(&header), sizeof header), qint64(sizeof header));
+        QCOMPARE(file.write(firstSample), qint64(8));
+        QVERIFY(file.resize(headerOffset + stride));
+    }
+
+    SEGYReader reader;
+    QVERIFY(reader.loadFromFile(path));
+    QCOMPARE(reader.traceHeaders().size(), trace + 1);
+    QCOMPARE(reader.traceHeaders().at(trace)->SRC_X, 77);
+    float* samples = reader.readTraceSamples(trace, SampleFormatUInt64, 65535);
+    QVERIFY(samples);
+    QCOMPARE(samples[0], 5.0f);
+    delete[] samples;
+
+    reader.traceHeaders().at(trace)->SRC_X = 99;
+    QVERIFY(reader.saveTraceHeaders({trace}));
+    const QByteArray srcX = readFile(path, headerOffset + 72, 4);
+    QCOMPARE(qFromBigEndian<qint32>(srcX.constData()), 99);
+    // Nothing lands where an offset cut to 32 bits would point.
+    const qint64 wrapped = headerOffset & 0xFFFFFFFF;
+    QCOMPARE(readFile(path, wrapped, 240), QByteArray(240, '\0'));
+    QCOMPARE(QFileInfo(path).size(), headerOffset + stride);
+}
+
+QTEST_GUILESS_MAIN(TestSaveWriteBack)
+#include "tst_save_write_back.moc"
