@@ -1,0 +1,6 @@
+#include "vexilabstractdataformatter.h"
+
+VexilAbstractDataFormatter::VexilAbstractDataFormatter(QObject* parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPointF>
+#include <QTransform>
+
+class QPainter;
+
+// Strokes a long polyline through a painter with a cosmetic solid pen. Consecutive points that
+// fall into one device pixel column (along the axis that data x maps to) are reduced to that
+// column's first, minimum, maximum and last point, which paints the same pixels, and when x
+// ascends only the visible part is visited. Non-finite points break the line.
+class VexilPolylineReducer
+{
+public:
+    // Draws points[0 .. count) as the painter would draw them as one polyline under its
+    // current world transform, except that the line breaks at non-finite points.
+    static void draw(QPainter* painter, const QPointF* points, int count);
+
+    // Whether draw may reduce under this data-to-device transform: no shear or perspective,
+    // data x alone picking the pixel column.
+    [[nodiscard]] static bool canReduce(const QTransform& transform);
+
+private:
+    static void drawPlain(QPainter* painter, const QPointF* points, int count);
+    static void drawReduced(QPainter* painter, const QPointF* points, int count);
+};
