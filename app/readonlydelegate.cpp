@@ -1,0 +1,6 @@
+#include "readonlydelegate.h"
+
+QWidget* ReadOnlyDelegate::createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    return nullptr;
+}

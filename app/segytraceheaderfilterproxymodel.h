@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QHash>
+#include <QSortFilterProxyModel>
+#include <QVector>
+
+// Stands between the trace-header table model and its view: hides the columns of unchecked fields
+// and sorts the traces by field value. Every trace is shown.
+class SegyTraceHeaderFilterProxyModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+
+public:
+    explicit SegyTraceHeaderFilterProxyModel(QObject* parent = nullptr);
+    ~SegyTraceHeaderFilterProxyModel() override;
+
+    void setSourceModel(QAbstractItemModel* model) override;
+
+    void setColumnVisible(int column, bool visible);
+    // Applies many visibility changes with a single re-filter and re-sort.
+    void setColumnsVisible(const QHash<int, bool>& visibility);
+    // count > 0: columns 0 to count - 1; count 0: every column that has a stored entry.
+    void showAllColumns(int count);
+    void hideAllColumns(int count);
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    bool filterAcceptsColumn(int sourceColumn, const QModelIndex& sourceParent) const override;
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+private:
+    void setAllColumns(int count, bool visible);
+    void dropSortKeys();
+    void releaseSortKeys() const;
+    void buildSortKeys(int sourceColumn) const;
+
+    // Source column -> visible; a column without an entry is visible. Entries are never removed.
+    QHash<int, bool> columnVisibility;
+
+    // One exact integer key per source row for the column being sorted, so that a sort of a
+    // million traces compares plain numbers instead of fetching two QVariants per comparison.
+    // Dropped whenever a sort or re-sort may begin (every one is announced by a layout change or a
+    // reset) and rebuilt from the model's current values by the first comparison.
+    // The comparisons jump between rows at random, so the keys are kept as narrow as the values
+    // allow (32 bits for every field of the table model) to stay in the processor's caches.
+    mutable QVector<qint32> narrowSortKeys;
+    mutable QVector<qint64> wideSortKeys;
+    mutable bool wideKeys = false;
+    mutable int sortKeysColumn = -1;
+    mutable int sortKeysRole = -1;
+    mutable bool sortKeysValid = false;
+};

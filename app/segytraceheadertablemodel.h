@@ -1,0 +1,76 @@
+#pragma once
+
+#include "segyheaders.h"
+
+#include <QAbstractTableModel>
+#include <QFont>
+#include <QSet>
+#include <QVector>
+
+namespace TarvelSEG {
+class SEGYReader;
+}
+
+// The trace headers of one loaded file as a table: one row per trace in file order, one column per
+// trace-header field. Values are read and written straight in the reader's records; the model keeps
+// only pointers to them, which it drops when the reader starts a new scan or is destroyed.
+// Rows whose record has been written are remembered (for Save) and shown in italics.
+class SegyTraceHeaderTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    // The role under which the proxy sorts: each integer field's value, empty text for raw fields.
+    static constexpr int SortRole = Qt::UserRole + 1;
+    static constexpr int ColumnCount = 93;
+    // The three raw fields at the end of the record, shown and edited as hexadecimal bytes.
+    static constexpr int FirstRawColumn = 90;
+    static constexpr int SampleCountColumn = 38;
+
+    explicit SegyTraceHeaderTableModel(QObject* parent = nullptr);
+    ~SegyTraceHeaderTableModel() override;
+
+    void setReader(TarvelSEG::SEGYReader* reader);
+    [[nodiscard]] TarvelSEG::SEGYReader* reader() const;
+
+    // The table font; edited rows use an italic copy of it.
+    void setFont(const QFont& font);
+    [[nodiscard]] const QFont& font() const;
+
+    [[nodiscard]] const QSet<int>& modifiedRows() const;
+    void clearModified();
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Writes one field of trace `row` and marks the row modified. A value the field cannot hold
+    // exactly is refused: nothing is written and the row is not marked. Emits editingCompleted
+    // once, whatever the outcome.
+    bool setField(int row, int column, const QVariant& value);
+
+    [[nodiscard]] static QVariant fieldValue(const TarvelSEG::SegyTraceHeader* header, int column, int role);
+    [[nodiscard]] QVariant fieldValueAt(const TarvelSEG::SegyTraceHeader* header, int column, int role) const;
+
+    // Whether `value` can be stored in `column` exactly (an integer within the field's range, or
+    // hexadecimal digits of exactly the raw field's width).
+    [[nodiscard]] static bool acceptsValue(int column, const QVariant& value);
+
+signals:
+    void editingCompleted();
+
+protected slots:
+    void loadingStarted();
+    void loadingCompleted();
+    void readerDestroyed();
+
+private:
+    TarvelSEG::SEGYReader* m_reader = nullptr;
+    QVector<TarvelSEG::SegyTraceHeader*> m_records;
+    QFont m_font;
+    QFont m_modifiedFont;
+    QSet<int> m_modifiedRows;
+};

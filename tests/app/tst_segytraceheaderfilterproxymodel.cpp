@@ -1,0 +1,188 @@
+#include "segyfixturewriter.h"
+#include "segyreader.h"
+#include "segytraceheaderfilterproxymodel.h"
+#include "segytraceheadertablemodel.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+
+using TarvelSEG::SegyTraceHeader;
+
+namespace {
+
+constexpr int kCdpX = 71;
+constexpr int kTraceCode = 7;
+constexpr int kRaw3 = 92;
+
+// A loaded file under a table model and the proxy, set up as the file tab sets them up.
+struct SortedTable {
+    QTemporaryDir dir;
+    TarvelSEG::SEGYReader reader;
+    SegyTraceHeaderTableModel model;
+    SegyTraceHeaderFilterProxyModel proxy;
+
+    explicit SortedTable(const QVector<qint32>& cdpX)
+    {
+        SegyFixtureWriter writer;
+        writer.byteOrder = TarvelSEG::BigEndian;
+        writer.traceCount = cdpX.size();
+        writer.traceHeader = [cdpX](int trace, SegyTraceHeader& header) {
+            header.CDP_X = cdpX.at(trace);
+            header.TR_CODE = qint16(trace % 2);
+            const quint32 raw = 0xA0000000u - quint32(trace);
+            std::memcpy(header.UNNASSIGNED_3, &raw, sizeof raw);
+        };
+        model.setReader(&reader);
+        const QString path = dir.filePath("sorted.sgy");
+        if (!writer.writeTo(path) || !reader.loadFromFile(path))
+            qWarning("fixture did not load");
+        proxy.setSortRole(SegyTraceHeaderTableModel::SortRole);
+        proxy.setSourceModel(&model);
+    }
+
+    // Source rows (trace indices) in the order the proxy shows them.
+    [[nodiscard]] QVector<int> order() const
+    {
+        QVector<int> rows;
+        for (int row = 0; row < proxy.rowCount(); ++row)
+            rows.append(proxy.mapToSource(proxy.index(row, 0)).row());
+        return rows;
+    }
+
+    [[nodiscard]] QStringList visibleColumns() const
+    {
+        QStringList names;
+        for (int column = 0; column < proxy.columnCount(); ++column)
+            names.append(proxy.headerData(column, Qt::Horizontal).toString());
+        return names;
+    }
+};
+
+const QVector<qint32> kAboveSinglePrecision{16777217, 16777216, -5, 2147483647, -2147483647 - 1, 16777218};
+
+} // namespace
+
+class TestSegyTraceHeaderFilterProxyModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sortsByExactFieldValue_data();
+    void sortsByExactFieldValue();
+    void resortAfterAnEditUsesTheEditedValue();
+    void uncheckedColumnsAreHiddenAndComeBackInPlace();
+    void bulkVisibilityChangesInvalidateOnce();
+    void showAndHideAllColumns();
+};
+
+void TestSegyTraceHeaderFilterProxyModel::sortsByExactFieldValue_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QVector<int>>("expected");
+
+    // 16777216 and 16777217 are one float apart from nothing: single precision cannot tell them.
+    QTest::newRow("coordinates ascending") << kCdpX << int(Qt::AscendingOrder) << QVector<int>{4, 2, 1, 0, 5, 3};
+    QTest::newRow("coordinates descending") << kCdpX << int(Qt::DescendingOrder) << QVector<int>{3, 5, 0, 1, 2, 4};
+    // Equal keys keep file order in both directions.
+    QTest::newRow("16-bit with ties ascending") << kTraceCode << int(Qt::AscendingOrder) << QVector<int>{0, 2, 4, 1, 3, 5};
+    QTest::newRow("16-bit with ties descending") << kTraceCode << int(Qt::DescendingOrder) << QVector<int>{1, 3, 5, 0, 2, 4};
+    // Raw fields all compare equal, whatever their bytes.
+    QTest::newRow("raw ascending") << kRaw3 << int(Qt::AscendingOrder) << QVector<int>{0, 1, 2, 3, 4, 5};
+    QTest::newRow("raw descending") << kRaw3 << int(Qt::DescendingOrder) << QVector<int>{0, 1, 2, 3, 4, 5};
+}
+
+void TestSegyTraceHeaderFilterProxyModel::sortsByExactFieldValue()
+{
+    QFETCH(int, column);
+    QFETCH(int, order);
+    QFETCH(QVector<int>, expected);
+
+    SortedTable table(kAboveSinglePrecision);
+    QCOMPARE(table.proxy.rowCount(), kAboveSinglePrecision.size());
+    table.proxy.sort(column, Qt::SortOrder(order));
+    QCOMPARE(table.order(), expected);
+    // Each trace keeps its number in the vertical header.
+    QCOMPARE(table.proxy.headerData(0, Qt::Vertical), QVariant(expected.first() + 1));
+}
+
+void TestSegyTraceHeaderFilterProxyModel::resortAfterAnEditUsesTheEditedValue()
+{
+    SortedTable table({30, 10, 20});
+    table.proxy.sort(kCdpX, Qt::AscendingOrder);
+    QCOMPARE(table.order(), (QVector<int>{1, 2, 0}));
+
+    // An edit announces nothing, so the rows stay where they are...
+    QVERIFY(table.model.setData(table.model.index(2, kCdpX), 5));
+    QCOMPARE(table.order(), (QVector<int>{1, 2, 0}));
+    // ...until the next re-sort, which must see the new value, not a remembered one.
+    table.proxy.setColumnVisible(80, false);
+    QCOMPARE(table.order(), (QVector<int>{2, 1, 0}));
+
+    QVERIFY(table.model.setData(table.model.index(1, kCdpX), 40));
+    table.proxy.sort(kCdpX, Qt::DescendingOrder);
+    QCOMPARE(table.order(), (QVector<int>{1, 0, 2}));
+}
+
+void TestSegyTraceHeaderFilterProxyModel::uncheckedColumnsAreHiddenAndComeBackInPlace()
+{
+    SortedTable table({1, 2});
+    QCOMPARE(table.proxy.columnCount(), 93);
+
+    table.proxy.setColumnVisible(3, false);
+    QCOMPARE(table.proxy.columnCount(), 92);
+    QVERIFY(!table.visibleColumns().contains("TR_NO_ORIG"));
+    QCOMPARE(table.visibleColumns().at(3), QString("SP_NUM"));
+
+    table.proxy.setColumnVisible(3, true);
+    QCOMPARE(table.visibleColumns().at(3), QString("TR_NO_ORIG"));
+    QCOMPARE(table.proxy.columnCount(), 93);
+
+    // Visibility belongs to the proxy and outlives a reset of the model.
+    table.proxy.setColumnVisible(92, false);
+    table.model.clearModified();
+    QCOMPARE(table.proxy.columnCount(), 92);
+    QCOMPARE(table.proxy.rowCount(), 2);
+}
+
+void TestSegyTraceHeaderFilterProxyModel::bulkVisibilityChangesInvalidateOnce()
+{
+    SortedTable table({1, 2});
+    int layoutChanges = 0;
+    connect(&table.proxy, &QAbstractItemModel::layoutChanged, this, [&] { ++layoutChanges; });
+    table.proxy.setColumnsVisible({{0, false}, {1, false}, {2, false}});
+    QCOMPARE(layoutChanges, 1);
+    QCOMPARE(table.proxy.columnCount(), 90);
+    QCOMPARE(table.visibleColumns().first(), QString("TR_NO_ORIG"));
+
+    // Entries not named stay as they were.
+    table.proxy.setColumnsVisible({{1, true}});
+    QCOMPARE(table.proxy.columnCount(), 91);
+    QCOMPARE(table.visibleColumns().first(), QString("TR_NO_F"));
+}
+
+void TestSegyTraceHeaderFilterProxyModel::showAndHideAllColumns()
+{
+    SortedTable table({1});
+    table.proxy.hideAllColumns(5);
+    QCOMPARE(table.proxy.columnCount(), 88);
+    QCOMPARE(table.visibleColumns().first(), QString("ENSEMBLE_NO"));
+
+    table.proxy.setColumnVisible(50, false);
+    table.proxy.hideAllColumns(-1); // nothing
+    QCOMPARE(table.proxy.columnCount(), 87);
+
+    table.proxy.showAllColumns(0); // every stored entry
+    QCOMPARE(table.proxy.columnCount(), 93);
+
+    table.proxy.hideAllColumns(0);
+    QCOMPARE(table.proxy.columnCount(), 87);
+    table.proxy.showAllColumns(3);
+    QCOMPARE(table.proxy.columnCount(), 90);
+    QCOMPARE(table.visibleColumns().first(), QString("TR_NO"));
+}
+
+QTEST_MAIN(TestSegyTraceHeaderFilterProxyModel)
+#include "tst_segytraceheaderfilterproxymodel.moc"
