@@ -1,0 +1,44 @@
+#pragma once
+
+#include "segyheaders.h"
+
+#include <QString>
+#include <QVector>
+
+// The values an expression gives one trace-header column, one per trace in file order. They are
+// all computed, and checked against what the field holds, before anything is written: an edit
+// either lands whole or not at all.
+class ExpressionColumnEdit
+{
+public:
+    enum class Status {
+        Computed,     // values() holds one storable value per trace
+        NotCompiled,  // errorText() holds the parser's errors
+        ValueRefused, // refusedTrace() gave refusedValue(), which the field cannot hold
+    };
+
+    // Each trace sees its own displayed field values under their mnemonics (any case) and its
+    // file-order index as ROWIDX; results are truncated toward zero.
+    ExpressionColumnEdit(const QString& text, int targetColumn);
+
+    Status compute(const QVector<TarvelSEG::SegyTraceHeader*>& records);
+
+    [[nodiscard]] Status status() const;
+    [[nodiscard]] const QVector<int>& values() const;
+    [[nodiscard]] QString errorText() const;
+    [[nodiscard]] int refusedTrace() const;
+    [[nodiscard]] double refusedValue() const;
+
+    // The integer that goes into `column` for `result`: false for NaN, infinity, anything outside
+    // the 32-bit range once truncated, or a value the field cannot store.
+    [[nodiscard]] static bool storableValue(double result, int column, int* value);
+
+private:
+    QString m_text;
+    int m_targetColumn;
+    Status m_status = Status::NotCompiled;
+    QVector<int> m_values;
+    QString m_errorText;
+    int m_refusedTrace = -1;
+    double m_refusedValue = 0.0;
+};

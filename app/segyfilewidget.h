@@ -1,0 +1,100 @@
+#ifndef SEGYFILEWIDGET_H
+#define SEGYFILEWIDGET_H
+
+#include "abstractfilewidget.h"
+
+#include "segyreader.h"
+
+#include <QModelIndex>
+#include <QString>
+#include <QStringList>
+
+class SEGYFileWidgetForm;
+class SegyTraceHeaderTableModel;
+class SegyTraceHeaderFilterProxyModel;
+class VexilDataSeriesRenderer;
+class HeaderFieldPointCache;
+class QFileInfo;
+class QIODevice;
+class QTreeWidgetItem;
+
+// One open SEG-Y file: summary, textual and binary header views, the
+// trace-header table with its field list and plot, Save and the exports.
+class SEGYFileWidget : public AbstractFileWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SEGYFileWidget(QWidget* parent = nullptr);
+    ~SEGYFileWidget() override;
+
+    void openFile(const QString& fileName) override;
+    void openFile(QIODevice* device, const QString& fileName) override;
+
+    [[nodiscard]] bool isModified() const;
+
+    void fillTextHeader(const QString& text);
+    // The textual-header view as lines of exactly 80 characters, each followed by CR LF.
+    [[nodiscard]] QString textHeaderLines() const;
+
+    void saveChanges();
+    void exportTextHeader();
+    void exportBinaryHeader();
+    void exportTraceHeaders();
+
+    // Each writer opens the device write-only and returns false when it cannot be
+    // opened or the text could not be written completely.
+    bool writeTextHeader(QIODevice* device);
+    bool writeBinaryHeaderCsv(QIODevice* device);
+    bool writeTraceHeadersCsv(QIODevice* device);
+
+signals:
+    void editingCompleted();
+
+private slots:
+    void on_ebcdicRadioButton_toggled(bool checked);
+    void on_textHeaderTreeWidget_itemChanged(QTreeWidgetItem* item, int column);
+    void onTraceTableSelectionChanged(QModelIndex current, QModelIndex previous);
+    void onEditingCompleted();
+
+    void on_traceHeadersList_itemChanged(QTreeWidgetItem* item, int column);
+    void on_traceHeadersList_itemSelectionChanged();
+    void on_checkAllButton_clicked();
+    void on_uncheckAllButton_clicked();
+    void on_headerSearchLineEdit_textChanged(const QString& filter);
+    void on_collapseButton_clicked();
+    void on_expandButton_clicked();
+
+    void on_plotComboBox_currentIndexChanged(int index);
+
+    void on_traceEditApplyButton_clicked();
+
+private:
+    void setupPlot(int theme);
+    void updatePlot();
+    void releasePlotSeries();
+
+    void fillFieldList();
+    void showLoadFailure(const QString& errors);
+    void fillSummary(const QFileInfo& info, const QString& shownName, qint64 fileSize, int revision,
+                     int byteOrder);
+    void fillBinaryHeader();
+    void setShownFieldsChecked(bool checked);
+    // Writes through a QSaveFile so that a failed export leaves any existing file intact.
+    void exportWith(const QString& filter, bool (SEGYFileWidget::*writer)(QIODevice*));
+    [[nodiscard]] QList<int> visibleSourceColumns() const;
+
+    SEGYFileWidgetForm* ui = nullptr;
+    bool modified = false;
+    bool batchEditing = false;
+    TarvelSEG::SEGYReader reader;
+    SegyTraceHeaderTableModel* tableModel = nullptr;
+    SegyTraceHeaderFilterProxyModel* proxyModel = nullptr;
+    VexilDataSeriesRenderer* renderer = nullptr;
+    HeaderFieldPointCache* headerPoints = nullptr;
+    // Set by an edited textual-header line; Save rewrites the textual header only then,
+    // so an untouched header keeps its own bytes (NULs, ASCII encoding) in the file.
+    bool textHeaderEdited = false;
+};
+
+#endif // SEGYFILEWIDGET_H

@@ -1,0 +1,176 @@
+#include "segyfilewidget.h"
+
+#include "forms/segyfilewidgetform.h"
+#include "propertiestreewidget.h"
+#include "segyfieldtables.h"
+#include "segytraceheaderfilterproxymodel.h"
+#include "segytraceheadertablemodel.h"
+#include "traceheadercsvwriter.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileDevice>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int textHeaderLineLength = 80;
+
+// Flushes the stream and ends the device; false when any byte failed to reach it.
+// A QSaveFile is committed only when everything was written, so a failed export
+// leaves the file that was there before untouched.
+bool finishWriting(QTextStream& stream, QIODevice* device)
+{
+    stream.flush();
+    bool ok = stream.status() == QTextStream::Ok;
+    if (auto* saveFile = qobject_cast<QSaveFile*>(device)) {
+        if (!ok)
+            saveFile->cancelWriting();
+        return saveFile->commit() && ok;
+    }
+    if (auto* file = qobject_cast<QFileDevice*>(device))
+        ok = file->flush() && ok;
+    device->close();
+    return ok;
+}
+
+} // namespace
+
+void SEGYFileWidget::saveChanges()
+{
+    bool ok = true;
+
+    // Only an edited header is written: an untouched one keeps its own bytes (NULs, an ASCII
+    // encoding) instead of being re-encoded from what the view shows.
+    if (textHeaderEdited) {
+        QByteArray bytes;
+        const QTreeWidget* view = ui->textHeaderTreeWidget;
+        bytes.reserve(view->topLevelItemCount() * textHeaderLineLength);
+        for (int i = 0; i < view->topLevelItemCount(); ++i) {
+            const QString line = view->topLevelItem(i)->text(0).left(textHeaderLineLength);
+            bytes += line.leftJustified(textHeaderLineLength, QLatin1Char(' ')).toLatin1();
+        }
+        if (reader.saveTextHeader(bytes))
+            textHeaderEdited = false;
+        else
+            ok = false;
+    }
+
+    const QSet<int> traces = tableModel->modifiedRows();
+    if (!traces.isEmpty()) {
+        if (reader.saveTraceHeaders(traces))
+            tableModel->clearModified();
+        else
+            ok = false;
+    }
+
+    if (!ok) {
+        QMessageBox::warning(this, tr("Save"),
+                             tr("The changes could not be written to %1. They are kept, so you can try again.")
+                                 .arg(QDir::toNativeSeparators(reader.fileName())));
+    }
+}
+
+void SEGYFileWidget::exportTextHeader()
+{
+    exportWith(QStringLiteral("ASCII files (*.txt)"), &SEGYFileWidget::writeTextHeader);
+}
+
+void SEGYFileWidget::exportBinaryHeader()
+{
+    exportWith(QStringLiteral("CSV files (*.csv)"), &SEGYFileWidget::writeBinaryHeaderCsv);
+}
+
+void SEGYFileWidget::exportTraceHeaders()
+{
+    exportWith(QStringLiteral("CSV files (*.csv)"), &SEGYFileWidget::writeTraceHeadersCsv);
+}
+
+void SEGYFileWidget::exportWith(const QString& filter, bool (SEGYFileWidget::*writer)(QIODevice*))
+{
+    const QString fileName = QFileDialog::getSaveFileName(this, tr("Save"), QString(), filter);
+    if (fileName.isEmpty())
+        return;
+    QSaveFile file(fileName);
+    if (!(this->*writer)(&file)) {
+        QMessageBox::warning(this, tr("Export"),
+                             tr("The file %1 could not be written: %2")
+                                 .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    }
+}
+
+bool SEGYFileWidget::writeTextHeader(QIODevice* device)
+{
+    if (!device || !device->open(QIODevice::WriteOnly))
+        return false;
+    QTextStream stream(device);
+    stream << textHeaderLines();
+    return finishWriting(stream, device);
+}
+
+bool SEGYFileWidget::writeBinaryHeaderCsv(QIODevice* device)
+{
+    if (!device || !device->open(QIODevice::WriteOnly))
+        return false;
+    const QTreeWidget* view = ui->binaryHeaderTreeWidget;
+    QTextStream stream(device);
+    stream << "# ";
+    for (int i = 0; i < view->topLevelItemCount(); ++i)
+        stream << view->topLevelItem(i)->text(0) << ';';
+    stream << "\r\n";
+    for (int i = 0; i < view->topLevelItemCount(); ++i)
+        stream << view->topLevelItem(i)->text(1) << ';';
+    stream << "\r\n";
+    return finishWriting(stream, device);
+}
+
+bool SEGYFileWidget::writeTraceHeadersCsv(QIODevice* device)
+{
+    if (!device || !device->open(QIODevice::WriteOnly))
+        return false;
+    const QList<int> columns = visibleSourceColumns();
+    QTextStream stream(device);
+    stream << "# ";
+    for (int column : columns)
+        stream << TarvelSEG::segyTraceHeaderDescriptions.at(column) << ';';
+    stream << "\r\n";
+    // The rows are plain ASCII, the same bytes in every 8-bit code page: they go straight
+    // to the device, after the header line, without a text codec on the hot path.
+    stream.flush();
+    bool ok = stream.status() == QTextStream::Ok;
+    if (ok) {
+        const int rows = proxyModel->rowCount();
+        QVector<int> sourceRows(rows);
+        for (int row = 0; row < rows; ++row) {
+            sourceRows[row] = columns.isEmpty()
+                                  ? row
+                                  : proxyModel->mapToSource(proxyModel->index(row, 0)).row();
+        }
+        ok = TraceHeaderCsvWriter::writeRows(device, reader.traceHeadersRef(), sourceRows, columns);
+    }
+    if (!ok)
+        stream.setStatus(QTextStream::WriteFailed);
+    return finishWriting(stream, device);
+}
+
+QList<int> SEGYFileWidget::visibleSourceColumns() const
+{
+    QList<int> columns;
+    const int count = proxyModel->columnCount();
+    if (proxyModel->rowCount() > 0) {
+        for (int column = 0; column < count; ++column)
+            columns.append(proxyModel->mapToSource(proxyModel->index(0, column)).column());
+        return columns;
+    }
+    // Without rows the proxy cannot map a column; the field list's check boxes are the
+    // column visibility, since only the list changes it.
+    const QTreeWidget* list = ui->traceHeadersList;
+    for (int i = 0; i < list->topLevelItemCount() && columns.size() < count; ++i) {
+        if (list->topLevelItem(i)->checkState(0) == Qt::Checked)
+            columns.append(i);
+    }
+    return columns;
+}

@@ -1,0 +1,159 @@
+#include "segyfilewidget.h"
+
+#include "forms/segyfilewidgetform.h"
+#include "headerfieldpointcache.h"
+#include "segyfieldtables.h"
+#include "segytraceheaderfilterproxymodel.h"
+#include "segytraceheadertablemodel.h"
+#include "settingsstore.h"
+#include "vexilabstractaxis.h"
+#include "vexilcurve.h"
+#include "vexildataseries.h"
+#include "vexildataseriesrenderer.h"
+#include "vexilmousetracker.h"
+#include "vexilwidget.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QComboBox>
+#include <QPalette>
+#include <QPen>
+#include <QTableView>
+
+namespace {
+
+enum PlotMode { NoPlot = 0, TraceDataPlot = 1, HeadersPlot = 2 };
+
+// The samples a trace holds: SAMP_N for every trace of a fixed-length file; otherwise the trace's
+// own NSAMPLES, and SAMP_N for a trace whose NSAMPLES is 0, which is how the reader's scan steps
+// over such a trace.
+quint64 traceSampleCount(const TarvelSEG::SegyBinaryHeader& binary, const TarvelSEG::SegyTraceHeader& trace)
+{
+    if (binary.FIXED_LEN == 1)
+        return binary.SAMP_N;
+    return trace.NSAMPLES != 0 ? trace.NSAMPLES : binary.SAMP_N;
+}
+
+// One series drawn by one curve; the curve is the series' child, the series the renderer's.
+void addCurveSeries(VexilDataSeriesRenderer* renderer, const QVector<QPointF>& points, const QString& name,
+                    const QColor& color)
+{
+    auto* series = new VexilDataSeries();
+    series->setData(points);
+    series->setName(name);
+    series->setVisible(true);
+    auto* curve = new VexilCurve(series);
+    curve->setPen(QPen(color, 1), true);
+    series->addStyle(curve, -1);
+    renderer->addDataSeries(series);
+}
+
+} // namespace
+
+void SEGYFileWidget::setupPlot(int theme)
+{
+    renderer = new VexilDataSeriesRenderer(this);
+    renderer->setFlag(VexilDataSeriesRenderer::Transposed, true);
+    renderer->setFlag(VexilDataSeriesRenderer::AutoFitData, true);
+    renderer->setFlag(VexilDataSeriesRenderer::DrawTitle, false);
+    renderer->setFlag(VexilDataSeriesRenderer::DrawItems, false);
+    renderer->setFlag(VexilDataSeriesRenderer::PadYRange, true);
+    renderer->setFlag(VexilDataSeriesRenderer::SymmetricYRange, false);
+
+    renderer->horizontalAxis()->setFlag(VexilAbstractAxis::ShowTitle, false);
+    renderer->verticalAxis()->setFlag(VexilAbstractAxis::ShowTitle, true);
+
+    VexilWidget* plot = ui->plotWidget;
+    plot->setFlag(VexilWidget::InteractionFlag(VexilWidget::RubberBandZoom | VexilWidget::RubberBandSelection),
+                  false);
+    plot->setFlag(VexilWidget::InteractionFlag(VexilWidget::ZoomY | VexilWidget::CursorSignals
+                                               | VexilWidget::ValueTracking),
+                  false);
+    plot->setRenderer(renderer);
+
+    renderer->setBackgroundColor(QApplication::palette().brush(QPalette::Current, QPalette::Window).color());
+
+    if (theme == SettingsStore::darkTheme) {
+        const QColor foreground(181, 211, 226);
+        const QColor grid(44, 44, 44);
+        renderer->setPlotAreaColor(QColor(25, 25, 25));
+        renderer->setFrameColor(foreground);
+        for (VexilAbstractAxis* axis : {renderer->horizontalAxis(), renderer->verticalAxis()}) {
+            axis->setAxisPen(QPen(foreground));
+            axis->setGridPen(QPen(grid));
+        }
+        plot->mouseTracker()->setLinePen(QPen(foreground), true);
+    }
+
+    // An edit must reach the point cache before the tab's own edit handler redraws the plot from
+    // it, so the tab's handler is connected again after the cache.
+    const bool editHandlerConnected = disconnect(tableModel, &SegyTraceHeaderTableModel::editingCompleted, this,
+                                                 &SEGYFileWidget::onEditingCompleted);
+    headerPoints = new HeaderFieldPointCache(tableModel, proxyModel, this);
+    if (editHandlerConnected)
+        connect(tableModel, &SegyTraceHeaderTableModel::editingCompleted, this, &SEGYFileWidget::onEditingCompleted);
+}
+
+void SEGYFileWidget::releasePlotSeries()
+{
+    if (renderer)
+        renderer->clearDataSeries();
+}
+
+void SEGYFileWidget::updatePlot()
+{
+    if (!renderer)
+        return;
+    const int mode = ui->plotComboBox->currentIndex();
+    ui->plotWidget->setVisible(mode != NoPlot);
+    renderer->clearDataSeries();
+    renderer->clearItems();
+
+    const QModelIndex current = ui->tracesTableView->currentIndex();
+
+    if (mode == TraceDataPlot) {
+        const int r = current.row();
+        if (proxyModel->rowCount() == 0 || r < 0)
+            return;
+        const int n = tableModel->rowCount();
+        const int s = qBound(0, proxyModel->mapToSource(proxyModel->index(r, 0)).row(), n - 1);
+
+        // A file without a binary header, or a trace the scan did not record, has no samples to show.
+        const TarvelSEG::SegyBinaryHeader* binary = reader.binaryHeader();
+        const QVector<TarvelSEG::SegyTraceHeader*>& traces = reader.traceHeadersRef();
+        if (!binary || s >= traces.size() || !traces.at(s))
+            return;
+        const quint64 count = traceSampleCount(*binary, *traces.at(s));
+        float* samples = reader.readTraceSamples(s, binary->SAMP_FRMT, count);
+        if (!samples)
+            return;
+        // NaN and infinite samples of a broken file stay in the series: the curve breaks there
+        // and the series' extent ignores them, so the rest of the trace is still drawn.
+        QVector<QPointF> points(static_cast<int>(count));
+        for (int i = 0; i < points.size(); ++i)
+            points[i] = QPointF(i, double(samples[i]));
+        delete[] samples;
+
+        const QString title = tr("Trace %1").arg(s + 1);
+        renderer->setTitle(title);
+        renderer->verticalAxis()->setName(title);
+        addCurveSeries(renderer, points, title, QColor(Qt::yellow));
+    } else if (mode == HeadersPlot) {
+        // With every column hidden no row can be mapped to its trace: nothing is plotted.
+        if (proxyModel->columnCount() == 0)
+            return;
+        const int m = tableModel->columnCount();
+        const int c = qBound(0, proxyModel->mapToSource(proxyModel->index(0, current.column())).column(), m - 1);
+        const QString name = TarvelSEG::segyTraceHeaderDescriptions.at(c);
+
+        renderer->setTitle(name);
+        renderer->verticalAxis()->setName(name);
+        addCurveSeries(renderer, headerPoints->points(c), name, QColor(Qt::green));
+    }
+}
+
+void SEGYFileWidget::on_plotComboBox_currentIndexChanged(int index)
+{
+    Q_UNUSED(index)
+    updatePlot();
+}

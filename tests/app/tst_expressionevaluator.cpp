@@ -1,0 +1,185 @@
+// The expression evaluator on its own: names, constants, operations and broken expressions.
+
+#include "expression/expressionevaluator.h"
+
+#include "segyfieldtables.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using TarvelSEG::segyTraceHeaderTrMnemonics;
+
+namespace {
+
+// Slot i holds i + 1, so a result names the slot it was read from.
+std::vector<double> numberedValues(int count)
+{
+    std::vector<double> values(count);
+    for (int i = 0; i < count; ++i)
+        values[i] = i + 1;
+    return values;
+}
+
+} // namespace
+
+class TestExpressionEvaluator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyFieldNameCompilesOnItsOwn_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("slot");
+        for (int i = 0; i < segyTraceHeaderTrMnemonics.size(); ++i) {
+            const QString name = segyTraceHeaderTrMnemonics.at(i);
+            // A repeated mnemonic names the first field that has it.
+            const int slot = segyTraceHeaderTrMnemonics.indexOf(name);
+            QTest::addRow("%s (field %d)", qPrintable(name), i) << name << slot;
+            QTest::addRow("%s lower case (field %d)", qPrintable(name.toLower()), i) << name.toLower() << slot;
+        }
+    }
+
+    void everyFieldNameCompilesOnItsOwn()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, slot);
+        ExpressionEvaluator evaluator;
+        evaluator.setExpression(name, segyTraceHeaderTrMnemonics);
+        QVERIFY2(evaluator.isValid(), qPrintable(evaluator.errorText()));
+        QCOMPARE(evaluator.evaluate(numberedValues(segyTraceHeaderTrMnemonics.size())), double(slot + 1));
+        QCOMPARE(evaluator.usedVariables(), QVector<int>{slot});
+    }
+
+    void evaluatesOperationsOverNamesAndRowIndex_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("expected");
+        // Slots: a = 1, b = 2, c = 3; ROWIDX = 7.
+        QTest::newRow("arithmetic") << "a + b * c - 4 / b" << 5.0;
+        QTest::newRow("names in any case") << "A * b + C" << 5.0;
+        QTest::newRow("row index") << "ROWIDX * 2 + rowidx" << 21.0;
+        QTest::newRow("power and modulo") << "c ^ b + ROWIDX % c" << 10.0;
+        QTest::newRow("functions") << "max(a, c) + hypot(c, 4) + sqrt(16) + trunc(-2.9)" << 10.0;
+        QTest::newRow("pi") << "pi" << M_PI;
+        QTest::newRow("epsilon") << "epsilon" << 1e-10;
+        QTest::newRow("inf") << "inf" << std::numeric_limits<double>::infinity();
+        QTest::newRow("condition") << "if (ROWIDX > 5) a; else b" << 1.0;
+    }
+
+    void evaluatesOperationsOverNamesAndRowIndex()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, expected);
+        ExpressionEvaluator evaluator;
+        evaluator.setExpression(text, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        QVERIFY2(evaluator.isValid(), qPrintable(evaluator.errorText()));
+        evaluator.setRowIndex(7);
+        QCOMPARE(evaluator.evaluate({1.0, 2.0, 3.0}), expected);
+    }
+
+    void brokenExpressionGivesZeroAndTheParserError_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << "";
+        QTest::newRow("column index is never bound") << "COLIDX + 1";
+        QTest::newRow("unknown name") << "NO_SUCH_FIELD";
+        QTest::newRow("dangling operator") << "TR_NO +";
+    }
+
+    void brokenExpressionGivesZeroAndTheParserError()
+    {
+        QFETCH(QString, text);
+        ExpressionEvaluator evaluator;
+        // A good expression first: its compiled tree must not survive the broken one.
+        evaluator.setExpression(QStringLiteral("TR_NO + 1"), segyTraceHeaderTrMnemonics);
+        QVERIFY(evaluator.isValid());
+        evaluator.setExpression(text, segyTraceHeaderTrMnemonics);
+        QVERIFY(!evaluator.isValid());
+        QVERIFY2(evaluator.errorText().startsWith(QStringLiteral("Error: 0 Position: ")), qPrintable(evaluator.errorText()));
+        QVERIFY(evaluator.errorText().endsWith(QLatin1Char('\n')));
+        QCOMPARE(evaluator.evaluate(numberedValues(segyTraceHeaderTrMnemonics.size())), 0.0);
+        QCOMPARE(evaluator.expressionText(), text);
+        QCOMPARE(evaluator.variableNames().mid(segyTraceHeaderTrMnemonics.size()),
+                 QStringList({QStringLiteral("ROWIDX"), QStringLiteral("COLIDX")}));
+    }
+
+    void refusedNamesStayUnbound()
+    {
+        // A built-in function, an invalid symbol and a repeated name (ignoring case) are refused.
+        const QStringList names = {QStringLiteral("sin"), QStringLiteral("1st"), QStringLiteral("depth"),
+                                   QStringLiteral("DEPTH")};
+        ExpressionEvaluator evaluator;
+        evaluator.setExpression(QStringLiteral("depth * 10 + sin(0)"), names);
+        QVERIFY2(evaluator.isValid(), qPrintable(evaluator.errorText()));
+        QCOMPARE(evaluator.evaluate({1.0, 2.0, 3.0, 4.0}), 30.0);
+        QCOMPARE(evaluator.usedVariables(), QVector<int>{2});
+    }
+
+    void usedVariablesAreTheNamesTheExpressionReads()
+    {
+        ExpressionEvaluator evaluator;
+        evaluator.setExpression(QStringLiteral("CDP_X * 2 + ROWIDX + cdp_x + SP_NUM + pi"), segyTraceHeaderTrMnemonics);
+        QVERIFY(evaluator.isValid());
+        const QVector<int> expected = {segyTraceHeaderTrMnemonics.indexOf(QStringLiteral("SP_NUM")),
+                                       segyTraceHeaderTrMnemonics.indexOf(QStringLiteral("CDP_X"))};
+        QCOMPARE(evaluator.usedVariables(), expected);
+
+        // Filling only those slots is enough.
+        evaluator.setValue(expected.at(0), 5.0);
+        evaluator.setValue(expected.at(1), 100.0);
+        evaluator.setRowIndex(2);
+        QCOMPARE(evaluator.evaluate({}), 300.0 + 2.0 + 5.0 + M_PI);
+    }
+
+    void addedFunctionsAndConstantsRecompileTheText()
+    {
+        ExpressionEvaluator evaluator;
+        evaluator.setExpression(QStringLiteral("f(a, 3) + k"), {QStringLiteral("a")});
+        QVERIFY(!evaluator.isValid());
+
+        evaluator.addFunction(QStringLiteral("f"), [](double x, double y) { return x * y; });
+        QVERIFY(!evaluator.isValid()); // k is still unknown
+        evaluator.addVariable(QStringLiteral("k"), 1.5);
+        QVERIFY2(evaluator.isValid(), qPrintable(evaluator.errorText()));
+        QVERIFY(evaluator.errorText().isEmpty());
+        QCOMPARE(evaluator.evaluate({2.0}), 7.5);
+        QCOMPARE(evaluator.variableNames().last(), QStringLiteral("k"));
+
+        evaluator.setExpressionText(QStringLiteral("f(k, k)"));
+        QCOMPARE(evaluator.evaluate({}), 2.25);
+    }
+
+    void throwingFunctionGivesZero()
+    {
+        ExpressionEvaluator evaluator;
+        evaluator.setExpression(QString(), {});
+        evaluator.addFunction(QStringLiteral("broken"), ExpressionEvaluator::BinaryFunction());
+        evaluator.setExpressionText(QStringLiteral("broken(1, 2) + 1"));
+        QVERIFY(evaluator.isValid());
+        QCOMPARE(evaluator.evaluate({}), 0.0);
+    }
+
+    void evaluateOnceUsesTheGivenConstants_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("constants") << "a + b * pi" << 1.0 + 2.0 * M_PI;
+        QTest::newRow("any case") << "A - B" << -1.0;
+        QTest::newRow("broken") << "a +" << 0.0;
+        QTest::newRow("unknown") << "c" << 0.0;
+    }
+
+    void evaluateOnceUsesTheGivenConstants()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, expected);
+        const QList<QPair<QString, double>> values = {{QStringLiteral("a"), 1.0}, {QStringLiteral("b"), 2.0}};
+        QCOMPARE(ExpressionEvaluator::evaluateOnce(text, values), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExpressionEvaluator)
+#include "tst_expressionevaluator.moc"

@@ -1,0 +1,461 @@
+// The main window's states as files are opened, closed, moved, dropped and loaded.
+
+#include "mainwindow.h"
+#include "segyfixturewriter.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// Read access to the window's parts by their object names.
+struct WindowView {
+    MainWindow& window;
+
+    [[nodiscard]] QTabWidget* tabs() const { return window.findChild<QTabWidget*>(QStringLiteral("tabWidget")); }
+    [[nodiscard]] QMenu* tabsMenu() const { return window.findChild<QMenu*>(QStringLiteral("menu_Tabs")); }
+    [[nodiscard]] QAction* action(const char* name) const { return window.findChild<QAction*>(QLatin1String(name)); }
+    [[nodiscard]] QWidget* widget(const char* name) const { return window.findChild<QWidget*>(QLatin1String(name)); }
+    [[nodiscard]] QProgressBar* progressBar() const { return window.findChild<QProgressBar*>(); }
+    [[nodiscard]] QString status() const { return window.statusBar()->currentMessage(); }
+
+    [[nodiscard]] QStringList labels() const
+    {
+        QStringList result;
+        for (int i = 0; i < tabs()->count(); ++i)
+            result << tabs()->tabText(i);
+        return result;
+    }
+    [[nodiscard]] QStringList entries() const
+    {
+        QStringList result;
+        for (QAction* entry : tabsMenu()->actions())
+            result << entry->text();
+        return result;
+    }
+    [[nodiscard]] QList<int> checkedEntries() const
+    {
+        QList<int> result;
+        const QList<QAction*> all = tabsMenu()->actions();
+        for (int i = 0; i < all.size(); ++i)
+            if (all.at(i)->isChecked())
+                result << i;
+        return result;
+    }
+    [[nodiscard]] QString currentLabel() const { return tabs()->tabText(tabs()->currentIndex()); }
+};
+
+QMimeData* urlData(const QList<QUrl>& urls)
+{
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    return data;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void newWindowShowsOnlyTheDropArea();
+    void openingFilesAddsOneTabAndEntryEach_data();
+    void openingFilesAddsOneTabAndEntryEach();
+    void missingPathChangesNothing();
+    void closingATabRemovesItsEntryAndReleasesIt_data();
+    void closingATabRemovesItsEntryAndReleasesIt();
+    void closingTheOnlyTabBringsBackTheDropArea();
+    void triggeringAnEntrySelectsItsTab();
+    void movedTabTakesItsEntryAlong();
+    void dragEnterAcceptsOnlyUrls_data();
+    void dragEnterAcceptsOnlyUrls();
+    void dropOpensLocalFilesOnly();
+    void progressBarFollowsReportedPercentages_data();
+    void progressBarFollowsReportedPercentages();
+    void progressBarShowsDuringARealLoad();
+    void saveFollowsTheCurrentTabsEdits();
+    void openDialogOpensEveryChosenFileInOrder();
+    void aboutShowsTitleAndVersion();
+    void logoFollowsTheTheme_data();
+    void logoFollowsTheTheme();
+
+private:
+    [[nodiscard]] QString path(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+};
+
+void TestMainWindow::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    // A settings store of the test's own: no update server, default theme.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));
+    SegyFixtureWriter writer;
+    writer.traceCount = 40;
+    for (const char* name : {"a.sgy", "b.sgy", "c.sgy"})
+        QVERIFY(writer.writeTo(path(QLatin1String(name))));
+}
+
+void TestMainWindow::cleanup()
+{
+    QSettings(QStringLiteral("TARVEL_Software"), QStringLiteral("Orlith")).clear();
+}
+
+void TestMainWindow::newWindowShowsOnlyTheDropArea()
+{
+    MainWindow window;
+    WindowView view {window};
+    QCOMPARE(window.windowTitle(), QStringLiteral("Orlith SEG-Y Dravik"));
+    QVERIFY(view.tabs()->isHidden());
+    QVERIFY(!view.widget("dropWidget")->isHidden());
+    QVERIFY(view.widget("openButton")->isHidden());
+    QVERIFY(!view.widget("exportButton")->isEnabled());
+    QVERIFY(!view.action("actionSave")->isEnabled());
+    QVERIFY(view.action("action_Export")->isEnabled());
+    QVERIFY(view.tabsMenu()->actions().isEmpty());
+    QVERIFY(view.progressBar()->isHidden());
+    QCOMPARE(view.action("actionClose_tab")->shortcut(), QKeySequence(QStringLiteral("Ctrl+W")));
+
+    // With no tab, closing, saving and the exports do nothing.
+    for (const char* name : {"actionClose_tab", "actionSave", "actionText_header", "actionBinary_header", "actionTrace_headers"})
+        view.action(name)->trigger();
+    QVERIFY(view.tabs()->isHidden());
+    QVERIFY(view.status().isEmpty());
+}
+
+void TestMainWindow::openingFilesAddsOneTabAndEntryEach_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("one") << QStringList {"a.sgy"};
+    QTest::newRow("three") << QStringList {"a.sgy", "b.sgy", "c.sgy"};
+    QTest::newRow("same file twice") << QStringList {"b.sgy", "b.sgy"};
+}
+
+void TestMainWindow::openingFilesAddsOneTabAndEntryEach()
+{
+    QFETCH(QStringList, files);
+    MainWindow window;
+    WindowView view {window};
+    for (const QString& file : files)
+        window.openFile(path(file));
+
+    QCOMPARE(view.labels(), files);
+    QCOMPARE(view.entries(), files);
+    QCOMPARE(view.tabs()->currentIndex(), files.size() - 1);
+    QCOMPARE(view.checkedEntries(), QList<int> {int(files.size() - 1)});
+    QVERIFY(!view.tabs()->isHidden());
+    QVERIFY(view.widget("dropWidget")->isHidden());
+    QVERIFY(view.widget("exportButton")->isEnabled());
+    QVERIFY(view.tabs()->tabBarAutoHide());
+    QCOMPARE(view.tabs()->widget(0)->windowIcon().isNull(), false);
+    QCOMPARE(view.status(), QStringLiteral("File %1 loaded.").arg(files.last()));
+}
+
+void TestMainWindow::missingPathChangesNothing()
+{
+    MainWindow window;
+    WindowView view {window};
+    window.openFile(path("a.sgy"));
+    window.statusBar()->clearMessage();
+    window.openFile(path("missing.sgy"));
+    window.openFile(QString());
+    QCOMPARE(view.labels(), QStringList {"a.sgy"});
+    QCOMPARE(view.entries(), QStringList {"a.sgy"});
+    QVERIFY(view.status().isEmpty());
+}
+
+void TestMainWindow::closingATabRemovesItsEntryAndReleasesIt_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("closed");
+    QTest::addColumn<QStringList>("remaining");
+    QTest::addColumn<QString>("currentAfter");
+    QTest::newRow("current middle") << 1 << 1 << QStringList {"a.sgy", "c.sgy"} << "c.sgy";
+    QTest::newRow("current last") << 2 << 2 << QStringList {"a.sgy", "b.sgy"} << "b.sgy";
+    QTest::newRow("before the current") << 2 << 0 << QStringList {"b.sgy", "c.sgy"} << "c.sgy";
+    QTest::newRow("after the current") << 0 << 2 << QStringList {"a.sgy", "b.sgy"} << "a.sgy";
+}
+
+void TestMainWindow::closingATabRemovesItsEntryAndReleasesIt()
+{
+    QFETCH(int, current);
+    QFETCH(int, closed);
+    QFETCH(QStringList, remaining);
+    QFETCH(QString, currentAfter);
+    MainWindow window;
+    WindowView view {window};
+    for (const char* name : {"a.sgy", "b.sgy", "c.sgy"})
+        window.openFile(path(QLatin1String(name)));
+    view.tabs()->setCurrentIndex(current);
+    const QPointer<QWidget> tab = view.tabs()->widget(closed);
+    const QPointer<QAction> entry = view.tabsMenu()->actions().at(closed);
+
+    emit view.tabs()->tabCloseRequested(closed);
+
+    QCOMPARE(view.labels(), remaining);
+    QCOMPARE(view.entries(), remaining);
+    QCOMPARE(view.currentLabel(), currentAfter);
+    QCOMPARE(view.checkedEntries(), QList<int> {int(remaining.indexOf(currentAfter))});
+    // The closed tab, with its reader and file, and its entry do not linger until exit.
+    QTRY_VERIFY(tab.isNull());
+    QTRY_VERIFY(entry.isNull());
+}
+
+void TestMainWindow::closingTheOnlyTabBringsBackTheDropArea()
+{
+    MainWindow window;
+    WindowView view {window};
+    window.openFile(path("a.sgy"));
+    QVERIFY(view.tabs()->tabBar()->isHidden());
+    view.action("actionClose_tab")->trigger();
+    QCOMPARE(view.tabs()->count(), 0);
+    QVERIFY(view.tabs()->isHidden());
+    QVERIFY(!view.widget("dropWidget")->isHidden());
+    QVERIFY(!view.widget("exportButton")->isEnabled());
+    QVERIFY(view.tabsMenu()->actions().isEmpty());
+    view.action("actionClose_tab")->trigger();
+    QCOMPARE(view.tabs()->count(), 0);
+}
+
+void TestMainWindow::triggeringAnEntrySelectsItsTab()
+{
+    MainWindow window;
+    WindowView view {window};
+    for (const char* name : {"a.sgy", "b.sgy", "c.sgy"})
+        window.openFile(path(QLatin1String(name)));
+    view.tabsMenu()->actions().at(0)->trigger();
+    QCOMPARE(view.currentLabel(), QStringLiteral("a.sgy"));
+    QCOMPARE(view.checkedEntries(), QList<int> {0});
+    // The entry of the current tab stays checked when triggered again.
+    view.tabsMenu()->actions().at(0)->trigger();
+    QCOMPARE(view.currentLabel(), QStringLiteral("a.sgy"));
+    QCOMPARE(view.checkedEntries(), QList<int> {0});
+}
+
+void TestMainWindow::movedTabTakesItsEntryAlong()
+{
+    MainWindow window;
+    WindowView view {window};
+    for (const char* name : {"a.sgy", "b.sgy", "c.sgy"})
+        window.openFile(path(QLatin1String(name)));
+    view.tabs()->tabBar()->moveTab(0, 2);
+    QCOMPARE(view.labels(), (QStringList {"b.sgy", "c.sgy", "a.sgy"}));
+    QCOMPARE(view.entries(), view.labels());
+    QCOMPARE(view.currentLabel(), QStringLiteral("c.sgy"));
+    QCOMPARE(view.checkedEntries(), QList<int> {1});
+
+    view.tabsMenu()->actions().at(2)->trigger();
+    QCOMPARE(view.currentLabel(), QStringLiteral("a.sgy"));
+    view.tabs()->tabBar()->moveTab(2, 0);
+    QCOMPARE(view.entries(), (QStringList {"a.sgy", "b.sgy", "c.sgy"}));
+    QCOMPARE(view.checkedEntries(), QList<int> {0});
+
+    // Closing after a move removes the closed tab's own entry.
+    emit view.tabs()->tabCloseRequested(1);
+    QCOMPARE(view.entries(), (QStringList {"a.sgy", "c.sgy"}));
+    QCOMPARE(view.labels(), view.entries());
+}
+
+void TestMainWindow::dragEnterAcceptsOnlyUrls_data()
+{
+    QTest::addColumn<bool>("withUrls");
+    QTest::newRow("file url") << true;
+    QTest::newRow("plain text") << false;
+}
+
+void TestMainWindow::dragEnterAcceptsOnlyUrls()
+{
+    QFETCH(bool, withUrls);
+    MainWindow window;
+    QScopedPointer<QMimeData> data(withUrls ? urlData({QUrl::fromLocalFile(path("a.sgy"))}) : new QMimeData);
+    if (!withUrls)
+        data->setText(path("a.sgy"));
+    QDragEnterEvent event(QPoint(10, 10), Qt::CopyAction, data.data(), Qt::LeftButton, Qt::NoModifier);
+    event.ignore();
+    QCoreApplication::sendEvent(&window, &event);
+    QCOMPARE(event.isAccepted(), withUrls);
+}
+
+void TestMainWindow::dropOpensLocalFilesOnly()
+{
+    MainWindow window;
+    WindowView view {window};
+    QScopedPointer<QMimeData> data(urlData({QUrl::fromLocalFile(path("b.sgy")), QUrl(QStringLiteral("https://example.com/x.sgy")),
+                                            QUrl::fromLocalFile(path("missing.sgy")), QUrl::fromLocalFile(path("a.sgy"))}));
+    // A drop reaches the widget that accepted the drag's entry.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data.data(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, data.data(), Qt::LeftButton, Qt::NoModifier);
+    event.ignore();
+    QCoreApplication::sendEvent(&window, &event);
+    QCOMPARE(view.labels(), (QStringList {"b.sgy", "a.sgy"}));
+    QVERIFY(event.isAccepted());
+}
+
+void TestMainWindow::progressBarFollowsReportedPercentages_data()
+{
+    QTest::addColumn<QList<int>>("reports");
+    QTest::addColumn<QList<bool>>("shown");
+    QTest::newRow("whole load") << QList<int> {0, 1, 50, 99, 100} << QList<bool> {true, true, true, true, false};
+    QTest::newRow("middle values alone") << QList<int> {40, 60} << QList<bool> {false, false};
+    QTest::newRow("out of range") << QList<int> {-3, 120} << QList<bool> {true, false};
+}
+
+void TestMainWindow::progressBarFollowsReportedPercentages()
+{
+    QFETCH(QList<int>, reports);
+    QFETCH(QList<bool>, shown);
+    MainWindow window;
+    WindowView view {window};
+    for (int i = 0; i < reports.size(); ++i) {
+        QVERIFY(QMetaObject::invokeMethod(&window, "onLoadProgress", Q_ARG(int, reports.at(i))));
+        QCOMPARE(!view.progressBar()->isHidden(), shown.at(i));
+        if (reports.at(i) >= 0 && reports.at(i) <= 100)
+            QCOMPARE(view.progressBar()->value(), reports.at(i));
+    }
+}
+
+void TestMainWindow::progressBarShowsDuringARealLoad()
+{
+    MainWindow window;
+    WindowView view {window};
+    QList<QPair<int, bool>> seen;
+    connect(view.progressBar(), &QProgressBar::valueChanged, this,
+            [&](int value) { seen << qMakePair(value, !view.progressBar()->isHidden()); });
+    window.openFile(path("c.sgy"));
+    QVERIFY(seen.size() >= 2);
+    QCOMPARE(seen.first(), qMakePair(0, true));
+    QCOMPARE(seen.last(), qMakePair(100, false));
+    QVERIFY(view.progressBar()->isHidden());
+    QCOMPARE(view.status(), QStringLiteral("File c.sgy loaded."));
+}
+
+void TestMainWindow::saveFollowsTheCurrentTabsEdits()
+{
+    MainWindow window;
+    WindowView view {window};
+    window.openFile(path("a.sgy"));
+    window.openFile(path("b.sgy"));
+    auto* table = view.tabs()->widget(1)->findChild<QTableView*>(QStringLiteral("tracesTableView"));
+    QVERIFY(table && table->model());
+    QVERIFY(table->model()->setData(table->model()->index(0, 0), 4242));
+    QVERIFY(view.action("actionSave")->isEnabled());
+
+    view.tabs()->setCurrentIndex(0);
+    QVERIFY(!view.action("actionSave")->isEnabled());
+    view.tabs()->setCurrentIndex(1);
+    QVERIFY(view.action("actionSave")->isEnabled());
+    view.action("actionClose_tab")->trigger();
+    QCOMPARE(view.labels(), QStringList {"a.sgy"});
+    QVERIFY(!view.action("actionSave")->isEnabled());
+
+    // With the last tab gone, Save keeps its state and does nothing.
+    table = view.tabs()->widget(0)->findChild<QTableView*>(QStringLiteral("tracesTableView"));
+    QVERIFY(table->model()->setData(table->model()->index(0, 0), 77));
+    view.action("actionClose_tab")->trigger();
+    QVERIFY(view.action("actionSave")->isEnabled());
+    view.action("actionSave")->trigger();
+    QCOMPARE(view.tabs()->count(), 0);
+}
+
+void TestMainWindow::openDialogOpensEveryChosenFileInOrder()
+{
+    MainWindow window;
+    WindowView view {window};
+    QString caption;
+    QTimer choosing;
+    connect(&choosing, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        choosing.stop();
+        caption = dialog->windowTitle();
+        dialog->setDirectory(dir.path());
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("\"c.sgy\" \"a.sgy\" \"b.sgy\""));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    choosing.start(20);
+    QTimer::singleShot(20000, this, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    view.action("action_Open")->trigger();
+    QCOMPARE(caption, QStringLiteral("Open"));
+    QCOMPARE(view.labels(), (QStringList {"c.sgy", "a.sgy", "b.sgy"}));
+    QCOMPARE(view.checkedEntries(), QList<int> {2});
+}
+
+void TestMainWindow::aboutShowsTitleAndVersion()
+{
+    MainWindow window;
+    QString title, text;
+    bool hasIcon = false;
+    QTimer answering;
+    connect(&answering, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answering.stop();
+        title = box->windowTitle();
+        text = box->text();
+        hasIcon = !box->iconPixmap().isNull();
+        box->button(QMessageBox::Ok)->click();
+    });
+    answering.start(20);
+    WindowView {window}.action("action_About")->trigger();
+    QCOMPARE(title, QStringLiteral("About"));
+    QCOMPARE(text, QStringLiteral("Orlith SEG-Y Dravik\r\n\r\nVersion: 5.5.89"));
+    QVERIFY(hasIcon);
+}
+
+void TestMainWindow::logoFollowsTheTheme_data()
+{
+    QTest::addColumn<QVariant>("theme");
+    QTest::addColumn<QString>("image");
+    QTest::newRow("missing") << QVariant() << "logo-inline_dark.png";
+    QTest::newRow("dark") << QVariant(1) << "logo-inline_dark.png";
+    QTest::newRow("light") << QVariant(0) << "logo-inline_light.png";
+    QTest::newRow("unknown number") << QVariant(2) << "logo-inline_light.png";
+    QTest::newRow("not a number") << QVariant("abc") << "logo-inline_light.png";
+}
+
+void TestMainWindow::logoFollowsTheTheme()
+{
+    QFETCH(QVariant, theme);
+    QFETCH(QString, image);
+    if (theme.isValid())
+        QSettings(QStringLiteral("TARVEL_Software"), QStringLiteral("Orlith")).setValue(QStringLiteral("General/theme"), theme);
+    MainWindow window;
+    QLabel* logo = nullptr;
+    for (QLabel* label : window.findChild<QToolBar*>(QStringLiteral("toolBar"))->findChildren<QLabel*>())
+        if (label->openExternalLinks())
+            logo = label;
+    QVERIFY(logo);
+    QVERIFY2(logo->text().contains(QStringLiteral("src=\":/imgs/%1\"").arg(image)), qPrintable(logo->text()));
+    QVERIFY(logo->text().startsWith(QStringLiteral("<a href=\"https://")));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

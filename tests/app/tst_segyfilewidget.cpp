@@ -1,0 +1,424 @@
+// Loading a file into a tab, its header views and the field list beside the trace table.
+
+#include "segyfilewidget.h"
+
+#include "propertiestreewidget.h"
+#include "segyfieldtables.h"
+#include "segyfixturewriter.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <sys/stat.h>
+
+using namespace TarvelSEG;
+
+namespace {
+
+// Binary-header slots of the fixture writer.
+constexpr int slotJobId = 0;
+constexpr int slotSampleInterval = 5;
+constexpr int slotMajorRevision = 36;
+constexpr int slotMinorRevision = 37;
+constexpr int slotTraceCount = 42;
+
+QMap<QString, QString> rowsOf(const QTreeWidget* tree)
+{
+    QMap<QString, QString> rows;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        rows.insert(tree->topLevelItem(i)->text(0), tree->topLevelItem(i)->text(1));
+    return rows;
+}
+
+QByteArray ebcdicLine(const char* text)
+{
+    // Capital letters and digits only: enough to recognise a line in either reading.
+    QByteArray bytes;
+    for (const char* c = text; *c; ++c) {
+        if (*c >= 'A' && *c <= 'I') bytes += char(0xC1 + (*c - 'A'));
+        else if (*c >= 'J' && *c <= 'R') bytes += char(0xD1 + (*c - 'J'));
+        else if (*c >= 'S' && *c <= 'Z') bytes += char(0xE2 + (*c - 'S'));
+        else if (*c >= '0' && *c <= '9') bytes += char(0xF0 + (*c - '0'));
+        else bytes += char(0x40);
+    }
+    return bytes;
+}
+
+} // namespace
+
+class TestSegyFileWidget : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+
+    QString writeFixture(const SegyFixtureWriter& writer, const QString& name = QStringLiteral("test.sgy"))
+    {
+        const QString path = dir.filePath(name);
+        QFile::remove(path);
+        if (!writer.writeTo(path))
+            qFatal("cannot write fixture %s", qPrintable(path));
+        return path;
+    }
+
+    template <typename T>
+    static T* child(SEGYFileWidget& tab, const char* name)
+    {
+        T* widget = tab.findChild<T*>(QString::fromLatin1(name));
+        if (!widget)
+            qFatal("no widget %s", name);
+        return widget;
+    }
+
+    static SegyFixtureWriter tracesFixture(int traces)
+    {
+        SegyFixtureWriter writer;
+        writer.traceCount = traces;
+        writer.traceHeader = [](int trace, SegyTraceHeader& header) {
+            header.SRC_X = 1000 - trace * 10;
+        };
+        return writer;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void summaryDescribesTheFile_data()
+    {
+        QTest::addColumn<int>("byteOrder");
+        QTest::addColumn<int>("revision");
+        QTest::addColumn<int>("extensions");
+        QTest::addColumn<QString>("endianness");
+
+        QTest::newRow("big-endian rev 1") << int(BigEndian) << 1 << 0 << "Big endian";
+        QTest::newRow("little-endian rev 1") << int(LittleEndian) << 1 << 0 << "Little endian";
+        QTest::newRow("rev 2 with extensions") << int(LittleEndian) << 2 << 1 << "Little endian";
+    }
+
+    void summaryDescribesTheFile()
+    {
+        QFETCH(int, byteOrder);
+        QFETCH(int, revision);
+        QFETCH(int, extensions);
+        QFETCH(QString, endianness);
+
+        SegyFixtureWriter writer = tracesFixture(3);
+        writer.byteOrder = byteOrder;
+        writer.revision = revision;
+        writer.traceExtensions = extensions;
+        const QString path = writeFixture(writer, QStringLiteral("summary.sgy"));
+
+        SEGYFileWidget tab;
+        tab.openFile(path);
+
+        QVERIFY(tab.isEnabled());
+        const QMap<QString, QString> rows = rowsOf(child<PropertiesTreeWidget>(tab, "summaryTreeWidget"));
+        QCOMPARE(rows.value("File name"), QString("summary.sgy"));
+        QCOMPARE(rows.value("File size"), QLocale().formattedDataSize(writer.fileSize(), 2, QLocale::DataSizeIecFormat));
+        QCOMPARE(rows.value("SEG-Y ver."), QString::number(revision));
+        QCOMPARE(rows.value("Endianess"), endianness);
+        QCOMPARE(rows.value("Traces"), QString("3"));
+        QCOMPARE(rows.value("Traces header ext."), QString::number(3 * extensions));
+        QVERIFY(!rows.value("Last mod.").isEmpty());
+    }
+
+    void fileSizeUsesBinaryUnits()
+    {
+        // 3600 header bytes + 3 traces of 240 + 40 bytes: 4440 bytes = 4.34 KiB.
+        const QString path = writeFixture(tracesFixture(3));
+        SEGYFileWidget tab;
+        tab.openFile(path);
+        QCOMPARE(rowsOf(child<PropertiesTreeWidget>(tab, "summaryTreeWidget")).value("File size"),
+                 QString("4.34 KiB"));
+    }
+
+    void binaryHeaderRowsAreNeverNegative()
+    {
+        SegyFixtureWriter writer = tracesFixture(1);
+        writer.binaryFields.insert(slotJobId, 0xFFFFFFFFLL);
+        writer.binaryFields.insert(slotSampleInterval, 0xFFFF);
+        writer.binaryFields.insert(slotMajorRevision, 1);
+        writer.binaryFields.insert(slotMinorRevision, 0);
+        writer.binaryFields.insert(slotTraceCount, 0x8000000000000001LL);
+        SEGYFileWidget tab;
+        tab.openFile(writeFixture(writer));
+
+        const auto* tree = child<PropertiesTreeWidget>(tab, "binaryHeaderTreeWidget");
+        QCOMPARE(tree->topLevelItemCount(), 45);
+        const QMap<QString, QString> rows = rowsOf(tree);
+        QCOMPARE(rows.value("3201-3204 - Job identification number"), QString("4294967295"));
+        QCOMPARE(rows.value("3217-3218 - Sample interval in microseconds"), QString("65535"));
+        QCOMPARE(rows.value("3501-3502 - Version number"), QString("1.0"));
+        QCOMPARE(rows.value("3513-3520 - Number of traces in this file"), QString("9223372036854775809"));
+        QCOMPARE(tree->topLevelItem(35)->text(0), QString("3301-3500 - Unassigned bytes"));
+        QCOMPARE(tree->topLevelItem(35)->text(1), QString(400, QLatin1Char('0')));
+        QCOMPARE(tree->topLevelItem(44)->text(1), QString(136, QLatin1Char('0')));
+    }
+
+    void failedLoadLeavesDisabledTabWithOnlyErrors_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("cut inside the binary header") << "truncated";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("fifo") << "fifo";
+    }
+
+    void failedLoadLeavesDisabledTabWithOnlyErrors()
+    {
+        QFETCH(QString, kind);
+        QString path = dir.filePath(kind);
+        if (kind == "truncated") {
+            SegyFixtureWriter writer = tracesFixture(2);
+            writer.truncateAt = 3300;
+            path = writeFixture(writer, "truncated.sgy");
+        } else if (kind == "folder") {
+            QVERIFY(QDir(dir.path()).mkpath(kind));
+        } else {
+            // Opening a FIFO for reading would block until a writer comes.
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
+
+        SEGYFileWidget tab;
+        tab.openFile(path);
+
+        QVERIFY(!tab.isEnabled());
+        const auto* summary = child<PropertiesTreeWidget>(tab, "summaryTreeWidget");
+        QCOMPARE(summary->topLevelItemCount(), 1);
+        QCOMPARE(summary->topLevelItem(0)->text(0), QString("Errors"));
+        QVERIFY(summary->topLevelItem(0)->text(1).startsWith("Error trying to load the file.\r\n"));
+        QCOMPARE(child<PropertiesTreeWidget>(tab, "binaryHeaderTreeWidget")->topLevelItemCount(), 0);
+        QCOMPARE(child<QTreeWidget>(tab, "textHeaderTreeWidget")->topLevelItemCount(), 0);
+    }
+
+    void missingFileLeavesTabEmptyAndEnabled()
+    {
+        SEGYFileWidget tab;
+        tab.openFile(dir.filePath("nothing-here.sgy"));
+        QVERIFY(tab.isEnabled());
+        QCOMPARE(child<PropertiesTreeWidget>(tab, "summaryTreeWidget")->topLevelItemCount(), 0);
+    }
+
+    void textHeaderShowsFortyLinesWithNulsAsSpaces()
+    {
+        SegyFixtureWriter writer = tracesFixture(1);
+        writer.textHeader = ebcdicLine("C 1 CLIENT").leftJustified(80, char(0x40));
+        writer.textHeader += QByteArray(3120, '\0');
+        SEGYFileWidget tab;
+        tab.openFile(writeFixture(writer));
+
+        const auto* view = child<QTreeWidget>(tab, "textHeaderTreeWidget");
+        QCOMPARE(view->topLevelItemCount(), 40);
+        QCOMPARE(view->topLevelItem(0)->text(0), QString("C 1 CLIENT").leftJustified(80));
+        QCOMPARE(view->topLevelItem(39)->text(0), QString(80, QLatin1Char(' ')));
+        const QString lines = tab.textHeaderLines();
+        QCOMPARE(lines.size(), 3280);
+        QCOMPARE(lines.mid(80, 2), QString("\r\n"));
+        QVERIFY(lines.endsWith(QString(80, QLatin1Char(' ')) + "\r\n"));
+    }
+
+    void editedTextLineIsCutToEightyCharacters()
+    {
+        SEGYFileWidget tab;
+        tab.openFile(writeFixture(tracesFixture(1)));
+        QSignalSpy edits(&tab, &SEGYFileWidget::editingCompleted);
+        QVERIFY(!tab.isModified());
+
+        QTreeWidgetItem* line = child<QTreeWidget>(tab, "textHeaderTreeWidget")->topLevelItem(3);
+        const QString typed = QString(95, QLatin1Char('x'));
+        line->setText(0, typed);
+
+        QCOMPARE(line->text(0), typed.left(80));
+        QVERIFY(tab.isModified());
+        // Once from the nested change that cut the line, once from the typed change itself.
+        QCOMPARE(edits.count(), 2);
+        QCOMPARE(tab.textHeaderLines().mid(3 * 82, 82), typed.left(80) + "\r\n");
+    }
+
+    void charsetToggleShowsTheStoredTextAgain()
+    {
+        SegyFixtureWriter writer = tracesFixture(1);
+        writer.textHeader = ebcdicLine("ABC");
+        SEGYFileWidget tab;
+        tab.openFile(writeFixture(writer));
+        auto* view = child<QTreeWidget>(tab, "textHeaderTreeWidget");
+        view->topLevelItem(0)->setText(0, "edited");
+
+        child<QRadioButton>(tab, "asciiRadioButton")->setChecked(true);
+        QCOMPARE(view->topLevelItem(0)->text(0).left(3), QString::fromLatin1("\xC1\xC2\xC3"));
+        child<QRadioButton>(tab, "ebcdicRadioButton")->setChecked(true);
+        QCOMPARE(view->topLevelItem(0)->text(0).left(4), QString("ABC "));
+        QVERIFY(tab.isModified());
+    }
+
+    void currentCellFollowsTheTable()
+    {
+        SEGYFileWidget tab;
+        tab.openFile(writeFixture(tracesFixture(3)));
+        auto* table = child<QTableView>(tab, "tracesTableView");
+        auto* frame = child<QFrame>(tab, "traceEditFrame");
+        auto* expression = child<QLineEdit>(tab, "traceEditExpressionLineEdit");
+
+        QCOMPARE(table->currentIndex(), table->model()->index(0, 0));
+        QVERIFY(frame->isEnabled());
+        QCOMPARE(expression->text(), QString("1"));
+
+        table->setCurrentIndex(table->model()->index(2, 21)); // SRC_X of the third trace
+        QCOMPARE(expression->text(), QString("980"));
+        QCOMPARE(expression->selectedText(), QString("980"));
+
+        table->setCurrentIndex(QModelIndex());
+        QVERIFY(!frame->isEnabled());
+    }
+
+    void fileWithoutTracesLeavesTheEditRowDisabled()
+    {
+        SEGYFileWidget tab;
+        tab.openFile(writeFixture(tracesFixture(0)));
+        QVERIFY(tab.isEnabled());
+        QVERIFY(!child<QTableView>(tab, "tracesTableView")->currentIndex().isValid());
+        QVERIFY(!child<QFrame>(tab, "traceEditFrame")->isEnabled());
+    }
+
+    void tableEditMarksTheTabModified()
+    {
+        SEGYFileWidget tab;
+        tab.openFile(writeFixture(tracesFixture(2)));
+        QSignalSpy edits(&tab, &SEGYFileWidget::editingCompleted);
+        QAbstractItemModel* model = child<QTableView>(tab, "tracesTableView")->model();
+
+        QVERIFY(model->setData(model->index(1, 21), 77, Qt::EditRole));
+        QVERIFY(tab.isModified());
+        QCOMPARE(edits.count(), 1);
+        QCOMPARE(model->index(1, 21).data().toInt(), 77);
+    }
+
+    void uncheckingAFieldHidesItsColumn()
+    {
+        SEGYFileWidget tab;
+        tab.openFile(writeFixture(tracesFixture(2)));
+        auto* list = child<QTreeWidget>(tab, "traceHeadersList");
+        QAbstractItemModel* model = child<QTableView>(tab, "tracesTableView")->model();
+        QCOMPARE(list->topLevelItemCount(), 93);
+        QCOMPARE(model->columnCount(), 93);
+
+        list->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(model->columnCount(), 92);
+        QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), segyTraceHeaderMnemonics.at(2));
+
+        list->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        QCOMPARE(model->columnCount(), 93);
+        QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), segyTraceHeaderMnemonics.at(1));
+    }
+
+    void searchFiltersTheFieldList_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("expectedShown");
+
+        QTest::newRow("mnemonic, any case") << "src_x" << "SRC_X,SRC_XLINE_DIR";
+        QTest::newRow("description") << "within SEG-Y file" << "TR_NO_F";
+        QTest::newRow("byte range") << "235-" << "UNNASSIGNED_2";
+        QTest::newRow("nothing") << "no such field at all" << "";
+    }
+
+    void searchFiltersTheFieldList()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, expectedShown);
+        SEGYFileWidget tab;
+        auto* list = child<QTreeWidget>(tab, "traceHeadersList");
+        auto* search = child<QLineEdit>(tab, "headerSearchLineEdit");
+
+        search->setText(filter);
+        QStringList shown;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            if (!list->topLevelItem(i)->isHidden())
+                shown << list->topLevelItem(i)->text(2);
+        }
+        QCOMPARE(shown.join(','), expectedShown);
+
+        search->clear();
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            QVERIFY(!list->topLevelItem(i)->isHidden());
+    }
+
+    void allAndNoneChangeOnlyTheShownFields()
+    {
+        SEGYFileWidget tab;
+        tab.openFile(writeFixture(tracesFixture(2)));
+        auto* list = child<QTreeWidget>(tab, "traceHeadersList");
+        QAbstractItemModel* model = child<QTableView>(tab, "tracesTableView")->model();
+
+        child<QLineEdit>(tab, "headerSearchLineEdit")->setText("SRC_");
+        int shown = 0;
+        for (int i = 0; i < 93; ++i)
+            shown += list->topLevelItem(i)->isHidden() ? 0 : 1;
+        QVERIFY(shown > 1 && shown < 93);
+
+        child<QToolButton>(tab, "uncheckAllButton")->click();
+        QCOMPARE(model->columnCount(), 93 - shown);
+        for (int i = 0; i < 93; ++i) {
+            const bool hidden = list->topLevelItem(i)->isHidden();
+            QCOMPARE(list->topLevelItem(i)->checkState(0), hidden ? Qt::Checked : Qt::Unchecked);
+        }
+
+        child<QLineEdit>(tab, "headerSearchLineEdit")->clear();
+        child<QToolButton>(tab, "uncheckAllButton")->click();
+        QCOMPARE(model->columnCount(), 0);
+        child<QToolButton>(tab, "checkAllButton")->click();
+        QCOMPARE(model->columnCount(), 93);
+    }
+
+    void selectingAFieldJumpsToItsColumn()
+    {
+        SEGYFileWidget tab;
+        tab.resize(900, 600);
+        tab.openFile(writeFixture(tracesFixture(50)));
+        auto* list = child<QTreeWidget>(tab, "traceHeadersList");
+        auto* table = child<QTableView>(tab, "tracesTableView");
+        QAbstractItemModel* model = table->model();
+
+        list->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        list->topLevelItem(21)->setSelected(true);
+        // Field 21 is proxy column 20 once field 1 is hidden; the topmost row stays.
+        QCOMPARE(table->currentIndex(), model->index(0, 20));
+        QCOMPARE(child<QLineEdit>(tab, "traceEditExpressionLineEdit")->text(), QString("1000"));
+
+        list->clearSelection();
+        list->topLevelItem(1)->setSelected(true);
+        QVERIFY(!table->currentIndex().isValid());
+        QVERIFY(!child<QFrame>(tab, "traceEditFrame")->isEnabled());
+    }
+
+    void collapseAndExpandSwapTheFieldGroup()
+    {
+        SEGYFileWidget tab;
+        auto* group = child<QGroupBox>(tab, "traceheaderFieldsGroupBox");
+        auto* expand = child<QToolButton>(tab, "expandButton");
+        QVERIFY(expand->isHidden());
+
+        child<QToolButton>(tab, "collapseButton")->click();
+        QVERIFY(group->isHidden());
+        QVERIFY(!expand->isHidden());
+
+        expand->click();
+        QVERIFY(!group->isHidden());
+        QVERIFY(expand->isHidden());
+    }
+};
+
+QTEST_MAIN(TestSegyFileWidget)
+#include "tst_segyfilewidget.moc"

@@ -1,0 +1,485 @@
+// Save in place and the three exports of a file tab, checked byte for byte.
+
+#include "segyfilewidget.h"
+
+#include "segyfieldtables.h"
+#include "segyfixturewriter.h"
+#include "segytraceheadertablemodel.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QPointer>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <sys/resource.h>
+
+using namespace TarvelSEG;
+
+namespace {
+
+constexpr int srcXColumn = 21;
+constexpr int traceCodeColumn = 7;
+constexpr int unassigned2Column = 91;
+constexpr int unassigned3Column = 92;
+
+// Answers the modal dialogs that the tab opens: picks a file in a save dialog and
+// dismisses message boxes, remembering their texts.
+class ModalResponder : public QObject
+{
+public:
+    explicit ModalResponder(const QString& fileName = QString())
+        : fileName(fileName)
+    {
+        connect(&timer, &QTimer::timeout, this, &ModalResponder::respond);
+        timer.start(20);
+    }
+
+    QString fileName;
+    QStringList messages;
+
+private:
+    void respond()
+    {
+        // Acting later lets this slot return first: a dialog opened by the action runs its own
+        // event loop, and a timer is not delivered again while its slot is still running.
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != handled) {
+            handled = modal;
+            QPointer<QWidget> target(modal);
+            QMetaObject::invokeMethod(
+                this, [this, target]() { if (target) act(target); }, Qt::QueuedConnection);
+        }
+    }
+
+    void act(QWidget* modal)
+    {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            messages << box->text();
+            QAbstractButton* yes = box->button(QMessageBox::Yes);
+            if (yes)
+                yes->click();
+            else
+                box->done(QMessageBox::Ok);
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            if (fileName.isEmpty()) {
+                dialog->reject();
+            } else {
+                // Typed as a user would: selectFile() leaves a focused name field alone.
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(fileName);
+                static_cast<QDialog*>(dialog)->accept();
+            }
+        }
+    }
+
+    QTimer timer;
+    QPointer<QWidget> handled;
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void setRawField(SegyTraceHeader& header, int offset, const QByteArray& bytes)
+{
+    std::memcpy(reinterpret_cast<char*>(&header) + offset, bytes.constData(), size_t(bytes.size()));
+}
+
+SegyFixtureWriter threeTraces(int byteOrder = BigEndian)
+{
+    SegyFixtureWriter writer;
+    writer.byteOrder = byteOrder;
+    writer.traceCount = 3;
+    writer.traceHeader = [](int trace, SegyTraceHeader& header) {
+        header.SRC_X = 1000 - 10 * trace;
+        header.TR_CODE = qint16(-trace);
+        if (trace == 0)
+            setRawField(header, 236, QByteArray::fromHex("0a0b0c0d"));
+    };
+    return writer;
+}
+
+// The value a cell of threeTraces() shows, worked out from how the fixture was written.
+QString fixtureCell(int trace, int column)
+{
+    switch (column) {
+    case 0:
+    case 1: return QString::number(trace + 1);
+    case traceCodeColumn: return QString::number(-trace);
+    case srcXColumn: return QString::number(1000 - 10 * trace);
+    case 38: return QStringLiteral("10");
+    case 39: return QStringLiteral("4000");
+    case 90:
+    case unassigned2Column: return QStringLiteral("0000");
+    case unassigned3Column: return trace == 0 ? QStringLiteral("0a0b0c0d") : QStringLiteral("00000000");
+    default: return QStringLiteral("0");
+    }
+}
+
+QByteArray ebcdic(const QByteArray& latin1)
+{
+    // Inverse of the EBCDIC reading for the characters these tests use.
+    QByteArray bytes;
+    for (char c : latin1) {
+        const auto u = uchar(c);
+        if (u >= 'A' && u <= 'I') bytes += char(0xC1 + (u - 'A'));
+        else if (u >= 'J' && u <= 'R') bytes += char(0xD1 + (u - 'J'));
+        else if (u >= 'S' && u <= 'Z') bytes += char(0xE2 + (u - 'S'));
+        else if (u >= '0' && u <= '9') bytes += char(0xF0 + (u - '0'));
+        else if (u == '?') bytes += char(0x6F);
+        else if (u == 0xE9) bytes += char(0xCB); // e acute
+        else bytes += char(0x40);
+    }
+    return bytes;
+}
+
+} // namespace
+
+class TestSegyFileWidgetSave : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+
+    QString writeFixture(const SegyFixtureWriter& writer, const QString& name = QStringLiteral("save.sgy"))
+    {
+        const QString path = dir.filePath(name);
+        QFile::remove(path);
+        if (!writer.writeTo(path))
+            qFatal("cannot write fixture");
+        return path;
+    }
+
+    static SegyTraceHeaderTableModel* modelOf(SEGYFileWidget& tab)
+    {
+        return tab.findChild<SegyTraceHeaderTableModel*>();
+    }
+
+    static QAbstractItemModel* tableOf(SEGYFileWidget& tab)
+    {
+        return tab.findChild<QTableView*>(QStringLiteral("tracesTableView"))->model();
+    }
+
+    static QTreeWidget* textViewOf(SEGYFileWidget& tab)
+    {
+        return tab.findChild<QTreeWidget*>(QStringLiteral("textHeaderTreeWidget"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    }
+
+    void saveWritesEditedTraceHeadersInPlace_data()
+    {
+        QTest::addColumn<int>("byteOrder");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QVariant>("value");
+
+        for (int order : {int(BigEndian), int(LittleEndian)}) {
+            const char* name = order == BigEndian ? "big-endian" : "little-endian";
+            QTest::newRow(qPrintable(QString("%1 32-bit").arg(name))) << order << srcXColumn << QVariant(-123456789);
+            QTest::newRow(qPrintable(QString("%1 16-bit").arg(name))) << order << traceCodeColumn << QVariant(-2);
+            QTest::newRow(qPrintable(QString("%1 raw").arg(name))) << order << unassigned2Column << QVariant("00ff");
+        }
+    }
+
+    void saveWritesEditedTraceHeadersInPlace()
+    {
+        QFETCH(int, byteOrder);
+        QFETCH(int, column);
+        QFETCH(QVariant, value);
+
+        const QString path = writeFixture(threeTraces(byteOrder));
+        SegyFixtureWriter expected = threeTraces(byteOrder);
+        const auto base = expected.traceHeader;
+        expected.traceHeader = [&](int trace, SegyTraceHeader& header) {
+            base(trace, header);
+            if (trace != 1)
+                return;
+            if (column == unassigned2Column)
+                setRawField(header, 234, QByteArray::fromHex(value.toByteArray()));
+            else
+                setTraceHeaderField(header, column, value.toInt());
+        };
+
+        SEGYFileWidget tab;
+        tab.openFile(path);
+        QAbstractItemModel* table = tableOf(tab);
+        QVERIFY(table->setData(table->index(1, column), value, Qt::EditRole));
+        QCOMPARE(modelOf(tab)->modifiedRows(), QSet<int>{1});
+
+        tab.saveChanges();
+
+        QCOMPARE(readAll(path), expected.bytes());
+        QVERIFY(modelOf(tab)->modifiedRows().isEmpty());
+        QVERIFY(tab.isModified());
+    }
+
+    void saveKeepsAnUneditedTextHeaderByteForByte_data()
+    {
+        QTest::addColumn<bool>("editThenToggle");
+        QTest::newRow("never edited") << false;
+        QTest::newRow("edit discarded by the charset toggle") << true;
+    }
+
+    void saveKeepsAnUneditedTextHeaderByteForByte()
+    {
+        QFETCH(bool, editThenToggle);
+        // An ASCII header with NULs and CR LF pairs: rewriting it from the view would change it.
+        SegyFixtureWriter writer = threeTraces();
+        writer.textHeader = QByteArray("C 1 ASCII HEADER\r\n") + QByteArray(100, '\0') + QByteArray("C 2 MORE\r\n");
+        writer.textHeader = writer.textHeader.leftJustified(3200, '\0');
+        const QString path = writeFixture(writer);
+        const QByteArray before = readAll(path);
+
+        SEGYFileWidget tab;
+        tab.openFile(path);
+        if (editThenToggle) {
+            textViewOf(tab)->topLevelItem(2)->setText(0, "EDITED");
+            tab.findChild<QAbstractButton*>(QStringLiteral("asciiRadioButton"))->click();
+        }
+        QAbstractItemModel* table = tableOf(tab);
+        QVERIFY(table->setData(table->index(0, srcXColumn), 5, Qt::EditRole));
+        tab.saveChanges();
+
+        const QByteArray after = readAll(path);
+        QCOMPARE(after.left(3200), before.left(3200));
+        QCOMPARE(after.mid(3200, 400), before.mid(3200, 400));
+    }
+
+    void saveWritesAnEditedTextHeaderWithoutShiftingLines()
+    {
+        // Line 0 holds an EBCDIC CR LF pair (0D 25) in its middle; it must survive untouched.
+        SegyFixtureWriter writer = threeTraces();
+        QByteArray header = ebcdic("C 1 CLIENT").leftJustified(40, char(0x40)) + QByteArray::fromHex("0d25");
+        header = header.leftJustified(80, char(0x40)) + ebcdic("C 2 LINE");
+        writer.textHeader = header.leftJustified(3200, char(0x40));
+        const QString path = writeFixture(writer);
+        const QByteArray before = readAll(path);
+
+        SEGYFileWidget tab;
+        tab.openFile(path);
+        textViewOf(tab)->topLevelItem(5)->setText(0, QString::fromUtf8("HELLO \u00e9\u20ac"));
+        tab.saveChanges();
+
+        QByteArray expected = before;
+        expected.replace(400, 80, ebcdic("HELLO \xe9?").leftJustified(80, char(0x40)));
+        QCOMPARE(readAll(path), expected);
+    }
+
+    void failedSaveKeepsTheMarksAndTellsTheUser()
+    {
+        const QString path = writeFixture(threeTraces(), "moved.sgy");
+        SEGYFileWidget tab;
+        tab.openFile(path);
+        QAbstractItemModel* table = tableOf(tab);
+        QVERIFY(table->setData(table->index(2, srcXColumn), 42, Qt::EditRole));
+
+        // A folder where the file was: reopening it for writing fails, even as root.
+        const QString aside = path + ".aside";
+        QVERIFY(QFile::rename(path, aside));
+        QVERIFY(QDir().mkdir(path));
+        {
+            ModalResponder responder;
+            tab.saveChanges();
+            QCOMPARE(responder.messages.size(), 1);
+            QVERIFY(responder.messages.first().contains("could not be written"));
+        }
+        QCOMPARE(modelOf(tab)->modifiedRows(), QSet<int>{2});
+        QVERIFY(tab.isModified());
+
+        // The marks stay for the user to save again once the file is back.
+        QVERIFY(QDir().rmdir(path));
+        QVERIFY(QFile::rename(aside, path));
+    }
+
+    void textHeaderExportIsFortyLinesOfEighty()
+    {
+        SegyFixtureWriter writer = threeTraces();
+        writer.textHeader = ebcdic("C 1 CLIENT") + QByteArray(3190, '\0');
+        SEGYFileWidget tab;
+        tab.openFile(writeFixture(writer));
+        textViewOf(tab)->topLevelItem(1)->setText(0, "C 2 SHORT");
+
+        QBuffer out;
+        QVERIFY(tab.writeTextHeader(&out));
+        QByteArray expected = QByteArray("C 1 CLIENT").leftJustified(80) + "\r\n"
+                              + QByteArray("C 2 SHORT").leftJustified(80) + "\r\n";
+        for (int line = 2; line < 40; ++line)
+            expected += QByteArray(80, ' ') + "\r\n";
+        QCOMPARE(out.data(), expected);
+        QVERIFY(!out.isOpen());
+    }
+
+    void binaryHeaderExportIsTwoSemicolonLines()
+    {
+        SegyFixtureWriter writer = threeTraces();
+        writer.binaryFields.insert(0, 0xFFFFFFFFLL);
+        SEGYFileWidget tab;
+        tab.openFile(writeFixture(writer));
+
+        QBuffer out;
+        QVERIFY(tab.writeBinaryHeaderCsv(&out));
+        const QList<QByteArray> lines = out.data().split('\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines.at(2).isEmpty());
+        QVERIFY(lines.at(0).startsWith("# 3201-3204 - Job identification number;3205-3208 - Line number;"));
+        QVERIFY(lines.at(0).endsWith("3533-3600 - Unassigned bytes;\r"));
+        QVERIFY(lines.at(1).startsWith("4294967295;0;0;"));
+        QVERIFY(lines.at(1).contains(";1.0;"));
+        QVERIFY(lines.at(1).endsWith(QByteArray(136, '0') + ";\r"));
+        QCOMPARE(lines.at(0).count(';'), 45);
+        QCOMPARE(lines.at(1).count(';'), 45);
+    }
+
+    void traceHeaderExportShowsTheTableAsItStands_data()
+    {
+        QTest::addColumn<int>("traces");
+        QTest::addColumn<QList<int>>("hiddenFields");
+        QTest::addColumn<bool>("sortBySrcX");
+        QTest::addColumn<QList<int>>("expectedOrder");
+
+        QTest::newRow("every column, file order") << 3 << QList<int>{} << false << QList<int>{0, 1, 2};
+        QTest::newRow("hidden columns, sorted") << 3 << QList<int>{1, 38, 92} << true << QList<int>{2, 1, 0};
+        QTest::newRow("no traces") << 0 << QList<int>{5} << false << QList<int>{};
+    }
+
+    void traceHeaderExportShowsTheTableAsItStands()
+    {
+        QFETCH(int, traces);
+        QFETCH(QList<int>, hiddenFields);
+        QFETCH(bool, sortBySrcX);
+        QFETCH(QList<int>, expectedOrder);
+
+        SegyFixtureWriter writer = threeTraces();
+        writer.traceCount = traces;
+        SEGYFileWidget tab;
+        tab.openFile(writeFixture(writer));
+        auto* list = tab.findChild<QTreeWidget*>(QStringLiteral("traceHeadersList"));
+        for (int field : hiddenFields)
+            list->topLevelItem(field)->setCheckState(0, Qt::Unchecked);
+        if (sortBySrcX)
+            tab.findChild<QTableView*>(QStringLiteral("tracesTableView"))->sortByColumn(srcXColumn - 1, Qt::AscendingOrder);
+
+        QBuffer out;
+        QVERIFY(tab.writeTraceHeadersCsv(&out));
+
+        QString expected = QStringLiteral("# ");
+        for (int field = 0; field < 93; ++field) {
+            if (!hiddenFields.contains(field))
+                expected += segyTraceHeaderDescriptions.at(field) + ';';
+        }
+        expected += "\r\n";
+        for (int trace : expectedOrder) {
+            for (int field = 0; field < 93; ++field) {
+                if (!hiddenFields.contains(field))
+                    expected += fixtureCell(trace, field) + ';';
+            }
+            expected += "\r\n";
+        }
+        QCOMPARE(QString::fromLocal8Bit(out.data()), expected);
+    }
+
+    void traceHeaderExportIncludesUnsavedEdits()
+    {
+        SEGYFileWidget tab;
+        tab.openFile(writeFixture(threeTraces()));
+        QAbstractItemModel* table = tableOf(tab);
+        QVERIFY(table->setData(table->index(1, unassigned3Column), "ffeeddcc", Qt::EditRole));
+
+        QBuffer out;
+        QVERIFY(tab.writeTraceHeadersCsv(&out));
+        QCOMPARE(out.data().split('\n').at(2).right(11), QByteArray(";ffeeddcc;\r"));
+    }
+
+    void exportReplacesAnExistingFile()
+    {
+        SEGYFileWidget tab;
+        tab.openFile(writeFixture(threeTraces()));
+        const QString target = dir.filePath("traces.csv");
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(QByteArray(100000, 'x'));
+        }
+
+        ModalResponder responder(target);
+        tab.exportTraceHeaders();
+
+        QBuffer expected;
+        QVERIFY(tab.writeTraceHeadersCsv(&expected));
+        QCOMPARE(readAll(target), expected.data());
+        for (const QString& message : responder.messages)
+            QVERIFY(!message.contains("could not be written"));
+    }
+
+    void failedExportKeepsWhatWasThere_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("a new file") << false;
+        QTest::newRow("over a file, out of space") << true;
+    }
+
+    void failedExportKeepsWhatWasThere()
+    {
+        QFETCH(bool, existing);
+        SEGYFileWidget tab;
+        tab.openFile(writeFixture(threeTraces()));
+        const QString target = dir.filePath(existing ? "kept.csv" : "new.csv");
+        if (existing) {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("keep me");
+        }
+
+        ModalResponder responder(target);
+        // A file-size limit makes the writes fail for real, whoever runs the test.
+        struct rlimit saved {};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limited = saved;
+        limited.rlim_cur = 64;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+        tab.exportTraceHeaders();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+
+        QVERIFY(std::any_of(responder.messages.cbegin(), responder.messages.cend(),
+                            [](const QString& m) { return m.contains("could not be written"); }));
+        if (existing)
+            QCOMPARE(readAll(target), QByteArray("keep me"));
+        else
+            QVERIFY(!QFile::exists(target));
+        QCOMPARE(QDir(dir.path()).entryList({"*.csv.*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void cancelledExportWritesNothing()
+    {
+        SEGYFileWidget tab;
+        tab.openFile(writeFixture(threeTraces()));
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+        ModalResponder responder;
+        tab.exportTextHeader();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
+        QVERIFY(responder.messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestSegyFileWidgetSave)
+#include "tst_segyfilewidget_save.moc"
