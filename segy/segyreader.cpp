@@ -219,14 +219,13 @@ void SEGYReader::readBinaryHeader(int* status)
         *status = StatusUnusable;
         return;
     }
-    qint64 got = -1;
-    if (m_device->seek(SegyBinaryHeaderOffset))
-        got = m_device->read(reinterpret_cast<char*>(m_binaryHeader.get()), SegyBinaryHeaderSize);
+    // A short read keeps what came, the tail staying zero.
+    const bool complete = readAt(m_device, SegyBinaryHeaderOffset, m_binaryHeader.get(), SegyBinaryHeaderSize);
     if (m_byteOrder == BigEndian)
         swapBinaryHeader(m_binaryHeader.get());
     if (m_binaryHeader->TR_ENS_N == 0)
         m_binaryHeader->TR_ENS_N = 1;
-    *status = got == SegyBinaryHeaderSize ? StatusOk : StatusUnusable;
+    *status = complete ? StatusOk : StatusUnusable;
 }
 
 void SEGYReader::readTextHeader(int* status)
@@ -236,10 +235,7 @@ void SEGYReader::readTextHeader(int* status)
         *status = StatusUnusable;
         return;
     }
-    qint64 got = -1;
-    if (m_device->seek(0))
-        got = m_device->read(m_textHeader.data(), SegyTextHeaderSize);
-    *status = got == SegyTextHeaderSize ? StatusOk : StatusUnusable;
+    *status = readAt(m_device, 0, m_textHeader.data(), SegyTextHeaderSize) ? StatusOk : StatusUnusable;
 }
 
 bool SEGYReader::traceOffsets(int trace, qint64* headerOffset, qint64* dataOffset) const

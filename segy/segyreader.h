@@ -3,6 +3,7 @@
 #include "segyheaders.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -11,8 +12,6 @@
 #include <array>
 #include <memory>
 #include <vector>
-
-class QIODevice;
 
 namespace TarvelSEG {
 
@@ -93,8 +92,9 @@ private:
     // --- helpers of sample decoding and write-back (kept by their own sources) ---
     // Reopens the device read-write, refusing a file that is no longer the loaded one.
     bool openDeviceForWriting();
-    // Closes the device after writing and reopens it read-only on the same file.
-    void reopenDeviceReadOnly();
+    // Closes the device and opens it again in the given mode on the same file; false, with the
+    // device closed, when it does not open or the path now names another file.
+    bool reopenDevice(QIODevice::OpenMode mode);
     bool writeAt(qint64 offset, const char* data, qint64 size);
     bool writeTraceHeaderRun(const std::vector<int>& traces, std::size_t first, std::size_t last);
     // --- end of those helpers ---

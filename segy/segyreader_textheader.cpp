@@ -40,45 +40,41 @@ QByteArray SEGYReader::textHeaderBytes() const
     return QByteArray(m_textHeader.data(), SegyTextHeaderSize);
 }
 
-bool SEGYReader::openDeviceForWriting()
+bool SEGYReader::reopenDevice(QIODevice::OpenMode mode)
 {
-    if (!m_device)
-        return false;
-    if (m_device->isOpen() && m_device->isWritable())
-        return true;
-
-    // The loaded file is known only while its read-only handle is open; after a
-    // failed reopen left the device closed it cannot be told from another file,
-    // so the save is refused until the file is loaded again.
+    // The loaded file is known only while a handle on it is open; after a failed reopen left the
+    // device closed it cannot be told from another file, so it is not opened again until the next load.
     auto* file = qobject_cast<QFileDevice*>(m_device);
-    const SegyFileIdentity loaded = file ? SegyFileIdentity::of(*file) : SegyFileIdentity();
+    const SegyFileIdentity before = file ? SegyFileIdentity::of(*file) : SegyFileIdentity();
     m_device->close();
     // A file that vanished must not be created anew by the reopen.
     const QIODevice::OpenMode existing = file ? QIODevice::ExistingOnly : QIODevice::NotOpen;
-    if (!m_device->open(QIODevice::ReadWrite | existing) || !m_device->isWritable()) {
-        m_device->close();
+    if (!m_device->open(mode | existing))
         return false;
-    }
-    // The path may now name another file (replaced or moved into place), or the
-    // loaded file may have changed size: the offsets read at load time no longer
-    // describe it, so nothing is written.
-    if (file && (!SegyFileIdentity::of(*file).sameFileAs(loaded) || file->size() != m_fileSize)) {
+    // The path may now name another file (replaced or moved into place).
+    if (file && !SegyFileIdentity::of(*file).sameFileAs(before)) {
         m_device->close();
         return false;
     }
     return true;
 }
 
-void SEGYReader::reopenDeviceReadOnly()
+bool SEGYReader::openDeviceForWriting()
 {
+    if (!m_device)
+        return false;
+    if (m_device->isOpen() && m_device->isWritable())
+        return true;
+    if (!reopenDevice(QIODevice::ReadWrite))
+        return false;
+    // A loaded file that changed size is no longer described by the offsets read at load time,
+    // so nothing is written.
     auto* file = qobject_cast<QFileDevice*>(m_device);
-    const SegyFileIdentity written = file ? SegyFileIdentity::of(*file) : SegyFileIdentity();
-    m_device->close();
-    const QIODevice::OpenMode existing = file ? QIODevice::ExistingOnly : QIODevice::NotOpen;
-    if (!m_device->open(QIODevice::ReadOnly | existing))
-        return;
-    if (file && !SegyFileIdentity::of(*file).sameFileAs(written))
+    if (!m_device->isWritable() || (file && file->size() != m_fileSize)) {
         m_device->close();
+        return false;
+    }
+    return true;
 }
 
 bool SEGYReader::writeAt(qint64 offset, const char* data, qint64 size)
@@ -107,7 +103,7 @@ bool SEGYReader::saveTextHeader(const QByteArray& text)
     bool ok = writeAt(0, block.constData(), block.size());
     if (auto* file = qobject_cast<QFileDevice*>(m_device))
         ok = file->flush() && ok;
-    reopenDeviceReadOnly();
+    reopenDevice(QIODevice::ReadOnly);
     return ok;
 }
 
@@ -171,7 +167,7 @@ bool SEGYReader::saveTraceHeaders(const QSet<int>& traces)
     }
     if (auto* file = qobject_cast<QFileDevice*>(m_device))
         ok = file->flush() && ok;
-    reopenDeviceReadOnly();
+    reopenDevice(QIODevice::ReadOnly);
     return ok;
 }
 

@@ -20,14 +20,9 @@ namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-struct FloatArrayDeleter {
-    void operator()(float* p) const { delete[] p; }
-};
-struct CharArrayDeleter {
-    void operator()(char* p) const { delete[] p; }
-};
-using Samples = std::unique_ptr<float[], FloatArrayDeleter>;
-using RawBytes = std::unique_ptr<char[], CharArrayDeleter>;
+// The reader's buffers are allocated with new[], which the array form of unique_ptr releases.
+using Samples = std::unique_ptr<float[]>;
+using RawBytes = std::unique_ptr<char[]>;
 
 quint32 bitsOf(float value)
 {

@@ -4,6 +4,7 @@
 #include "segyfieldtables.h"
 #include "segyfixturewriter.h"
 #include "segyreader.h"
+#include "segytestfiles.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -18,14 +19,6 @@
 using namespace TarvelSEG;
 
 namespace {
-
-QByteArray readFile(const QString& path, qint64 offset = 0, qint64 size = -1)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
-        return QByteArray();
-    return size < 0 ? file.readAll() : file.read(size);
-}
 
 // The edit a test makes to a trace, applied alike to the reader's record and
 // to the writer that produces the expected file.
@@ -148,7 +141,7 @@ void TestSaveWriteBack::savesEditedTraceHeadersByteExact()
         editTrace(*reader.traceHeaders().at(trace), trace);
     QVERIFY(reader.saveTraceHeaders(QSet<int>(traces.begin(), traces.end())));
 
-    QCOMPARE(readFile(path).toHex(), expected.bytes().toHex());
+    QCOMPARE(SegyTestFiles::read(path).toHex(), expected.bytes().toHex());
     // The records stay in host order.
     QCOMPARE(reader.traceHeaders().at(traces.at(1))->SRC_X, -1000000 - traces.at(1));
     QCOMPARE(reader.traceHeaders().at(traces.at(1))->SHOTPOINT_NUM, 0x01020304);
@@ -195,7 +188,7 @@ void TestSaveWriteBack::refusesToWriteWhenThePathNamesAnotherFile()
         QFile file(path);
         QVERIFY(file.resize(change == "grew" ? file.size() + 1 : file.size() - 1));
     }
-    const QByteArray atPath = QFileInfo(path).isFile() ? readFile(path) : QByteArray();
+    const QByteArray atPath = QFileInfo(path).isFile() ? SegyTestFiles::read(path) : QByteArray();
 
     const bool saved = textHeader ? reader.saveTextHeader("EDITED") : reader.saveTraceHeaders({2});
     QVERIFY(!saved);
@@ -204,7 +197,7 @@ void TestSaveWriteBack::refusesToWriteWhenThePathNamesAnotherFile()
     else if (change == "became a directory")
         QVERIFY(QFileInfo(path).isDir());
     else
-        QCOMPARE(readFile(path).toHex(), atPath.toHex());
+        QCOMPARE(SegyTestFiles::read(path).toHex(), atPath.toHex());
     // The device could not be made writable, so it is closed.
     QVERIFY(!reader.readTraceSamples(0, SampleFormatIeeeFloat32, 10));
 }
@@ -302,11 +295,11 @@ void TestSaveWriteBack::traceBeyondFourGiBIsReadAndWrittenAtItsTrueOffset()
 
     reader.traceHeaders().at(trace)->SRC_X = 99;
     QVERIFY(reader.saveTraceHeaders({trace}));
-    const QByteArray srcX = readFile(path, headerOffset + 72, 4);
+    const QByteArray srcX = SegyTestFiles::read(path, headerOffset + 72, 4);
     QCOMPARE(qFromBigEndian<qint32>(srcX.constData()), 99);
     // Nothing lands where an offset cut to 32 bits would point.
     const qint64 wrapped = headerOffset & 0xFFFFFFFF;
-    QCOMPARE(readFile(path, wrapped, 240), QByteArray(240, '\0'));
+    QCOMPARE(SegyTestFiles::read(path, wrapped, 240), QByteArray(240, '\0'));
     QCOMPARE(QFileInfo(path).size(), headerOffset + stride);
 }
 

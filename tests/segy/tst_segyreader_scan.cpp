@@ -35,6 +35,15 @@ QString writeFixture(const QTemporaryDir& dir, const SegyFixtureWriter& fixture)
     return fixture.writeTo(path) ? path : QString();
 }
 
+// The percentages a scan announced, in order.
+QList<int> progressValues(const QSignalSpy& spy)
+{
+    QList<int> values;
+    for (const QList<QVariant>& args : spy)
+        values << args.at(0).toInt();
+    return values;
+}
+
 } // namespace
 
 class TestSegyReaderScan : public QObject
@@ -244,9 +253,7 @@ void TestSegyReaderScan::progressRisesOnceThroughEachPercent()
     QSignalSpy progress(&reader, &SEGYReader::loadHeadersProgress);
     QVERIFY(reader.loadFromFile(writeFixture(dir, fixture)));
     QCOMPARE(reader.traceHeaders().size(), 996);
-    QList<int> values;
-    for (const QList<QVariant>& args : progress)
-        values << args.at(0).toInt();
+    const QList<int> values = progressValues(progress);
     QVERIFY(values.size() >= 50 && values.size() <= 103);
     QCOMPARE(values.first(), 0);
     QCOMPARE(values.mid(values.size() - 2), QList<int>({100, 100}));
@@ -267,9 +274,7 @@ void TestSegyReaderScan::progressPassesHundredForATraceCutShort()
     QSignalSpy progress(&reader, &SEGYReader::loadHeadersProgress);
     QVERIFY(reader.loadFromFile(writeFixture(dir, fixture)));
     QCOMPARE(reader.traceHeaders().size(), 1);
-    QList<int> values;
-    for (const QList<QVariant>& args : progress)
-        values << args.at(0).toInt();
+    const QList<int> values = progressValues(progress);
     QCOMPARE(values, QList<int>({0, 93, 203, 100}));
 }
 
@@ -333,8 +338,7 @@ void TestSegyReaderScan::filesBeyondFourGibibytesKeepTrueOffsets()
 
     int last = 0;
     bool sawMiddle = false;
-    for (const QList<QVariant>& args : progress) {
-        const int value = args.at(0).toInt();
+    for (const int value : progressValues(progress)) {
         QVERIFY(value >= last && value <= 100);
         sawMiddle = sawMiddle || value == 50;
         last = value;

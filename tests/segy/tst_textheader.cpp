@@ -2,21 +2,15 @@
 
 #include "segyfixturewriter.h"
 #include "segyreader.h"
+#include "segytestfiles.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace TarvelSEG;
 
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Every byte value, over and over: the header a round trip must restore.
 QByteArray everyByteValue()
@@ -121,12 +115,12 @@ void TestTextHeader::savingTheEbcdicReadingRestoresEveryByte()
     writer.textHeader = everyByteValue();
     const QString path = m_dir.filePath("roundtrip.sgy");
     QVERIFY(writer.writeTo(path));
-    const QByteArray before = readFile(path);
+    const QByteArray before = SegyTestFiles::read(path);
 
     SEGYReader reader;
     QVERIFY(reader.loadFromFile(path));
     QVERIFY(reader.saveTextHeader(reader.textHeaderEbcdic().toLatin1()));
-    QCOMPARE(readFile(path), before);
+    QCOMPARE(SegyTestFiles::read(path), before);
 
     // The device is read-only again and still serves samples.
     float* samples = reader.readTraceSamples(0, writer.format, 10);
@@ -158,12 +152,12 @@ void TestTextHeader::savePadsShortTextAndCutsLongText()
     writer.traceCount = 2;
     const QString path = m_dir.filePath("pad.sgy");
     QVERIFY(writer.writeTo(path));
-    const QByteArray before = readFile(path);
+    const QByteArray before = SegyTestFiles::read(path);
 
     SEGYReader reader;
     QVERIFY(reader.loadFromFile(path));
     QVERIFY(reader.saveTextHeader(text));
-    const QByteArray after = readFile(path);
+    const QByteArray after = SegyTestFiles::read(path);
     QCOMPARE(after.size(), before.size());
     QCOMPARE(after.left(3200).toHex(), written.toHex());
     QCOMPARE(after.mid(3200), before.mid(3200));
