@@ -61,8 +61,10 @@ bool ExpressionColumnEdit::storableValue(double result, int column, int* value)
     const double truncated = std::trunc(result);
     if (truncated < double(std::numeric_limits<qint32>::min()) || truncated > double(std::numeric_limits<qint32>::max()))
         return false;
-    Q_UNUSED(column)
-    *value = int(truncated);
+    const int number = int(truncated);
+    if (!SegyTraceHeaderTableModel::acceptsValue(column, number))
+        return false;
+    *value = number;
     return true;
 }
 

@@ -220,8 +220,9 @@ private slots:
         QTest::addColumn<int>("trace");
         QTest::addColumn<int>("count");
 
+        // Row -1 leaves the current cell where loading put it.
         QTest::newRow("new tab shows the first trace")
-            << QVector<int>{5, 5, 5} << QVector<int>{5, 5, 5} << 5 << 0 << false << 0 << 0 << 5;
+            << QVector<int>{5, 5, 5} << QVector<int>{5, 5, 5} << 5 << 0 << false << -1 << 0 << 5;
         QTest::newRow("each trace with its own count")
             << QVector<int>{4, 7, 3} << QVector<int>{4, 7, 3} << 4 << 0 << false << 1 << 1 << 7;
         QTest::newRow("fixed length ignores the trace's stale count")
@@ -252,7 +253,8 @@ private slots:
         QCOMPARE(tab.proxy()->rowCount(), nsamples.size());
         if (sortDescending)
             tab.table->sortByColumn(fieldTraceNumber, Qt::DescendingOrder);
-        tab.setCurrent(row, fieldSampleCount);
+        if (row >= 0)
+            tab.setCurrent(row, fieldSampleCount);
 
         VexilDataSeries* series = tab.onlySeries();
         if (count == 0) {
@@ -295,7 +297,10 @@ private slots:
         writer.format = 5;
         writer.traceCount = 2;
         writer.traceSamples = values.size();
-        writer.sampleBytes = [values](int) { return bigEndianFloats(values); };
+        // The first trace holds nothing but NaN.
+        writer.sampleBytes = [values, nan](int trace) {
+            return bigEndianFloats(trace == 0 ? QVector<float>(values.size(), nan) : values);
+        };
         Tab tab = openTab(writer);
         tab.widget->resize(1000, 500);
         auto* pages = tab.widget->findChild<QTabWidget*>(QStringLiteral("tabWidget_2"));
@@ -303,6 +308,8 @@ private slots:
         pages->setCurrentWidget(pages->widget(pages->count() - 1));
         tab.widget->show();
         QVERIFY(QTest::qWaitForWindowExposed(tab.widget.get()));
+        QVERIFY(tab.onlySeries());
+        QCOMPARE(curvePixels(tab.plot, QColor(Qt::yellow)), 0);
         tab.setCurrent(1, 0);
 
         VexilDataSeries* series = tab.onlySeries();

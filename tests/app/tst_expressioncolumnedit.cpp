@@ -1,0 +1,383 @@
+// Filling a trace-header column from an expression in the file tab: where the results land,
+// what each trace sees, and the edits that must write nothing.
+
+#include "segyfilewidget.h"
+
+#include "segyfieldtables.h"
+#include "segyfixturewriter.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <cstring>
+#include <iterator>
+
+using namespace TarvelSEG;
+
+namespace {
+
+constexpr int traceCount = 5;
+// Per trace, in file order: a 16-bit field out of order (for sorting), the energy source point
+// (bytes 17-20), the shotpoint (bytes 197-200) and the last raw field.
+const int traceCodes[traceCount] = {30, 10, 50, 20, 40};
+const int sourcePoints[traceCount] = {100, 110, 120, 130, 140};
+const int shotpoints[traceCount] = {-1, -2, -3, -4, -5};
+const char* const lastRawBytes[traceCount] = {"00000012", "00000000", "00000101", "00000009", "00000000"};
+
+int column(const char* mnemonic)
+{
+    const int index = segyTraceHeaderMnemonics.indexOf(QString::fromLatin1(mnemonic));
+    if (index < 0)
+        qFatal("no field %s", mnemonic);
+    return index;
+}
+
+SegyFixtureWriter fixture(int traces)
+{
+    SegyFixtureWriter writer;
+    writer.byteOrder = BigEndian;
+    writer.traceCount = traces;
+    writer.traceHeader = [](int trace, SegyTraceHeader& header) {
+        const int i = trace % traceCount;
+        header.TR_CODE = qint16(traceCodes[i]);
+        header.SP_NUM = sourcePoints[i];
+        header.SHOTPOINT_NUM = shotpoints[i];
+        header.CDP_X = 1000 * (trace + 1);
+        const QByteArray raw = QByteArray::fromHex(lastRawBytes[i]);
+        std::memcpy(header.UNNASSIGNED_3, raw.constData(), sizeof header.UNNASSIGNED_3);
+    };
+    return writer;
+}
+
+// Answers every message box that comes up and keeps its text.
+class MessageBoxCatcher : public QObject
+{
+public:
+    MessageBoxCatcher()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this]() {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        m_timer.start(5);
+    }
+
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget)
+    {
+        widget->installEventFilter(this);
+    }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// A loaded tab and the widgets of its expression row.
+struct Tab {
+    SEGYFileWidget widget;
+    QTableView* table = nullptr;
+    QLineEdit* field = nullptr;
+    QToolButton* edit = nullptr;
+    QToolButton* apply = nullptr;
+    QSortFilterProxyModel* proxy = nullptr;
+    QAbstractItemModel* source = nullptr;
+
+    explicit Tab(const QString& path)
+    {
+        widget.openFile(path);
+        table = widget.findChild<QTableView*>(QStringLiteral("tracesTableView"));
+        field = widget.findChild<QLineEdit*>(QStringLiteral("traceEditExpressionLineEdit"));
+        edit = widget.findChild<QToolButton*>(QStringLiteral("traceEditButton"));
+        apply = widget.findChild<QToolButton*>(QStringLiteral("traceEditApplyButton"));
+        proxy = qobject_cast<QSortFilterProxyModel*>(table->model());
+        source = proxy->sourceModel();
+    }
+
+    // Makes the cell of `sourceColumn` in the table's first row current and opens the edit.
+    void openEdit(int sourceColumn, const QString& text)
+    {
+        table->setCurrentIndex(proxy->mapFromSource(source->index(proxy->mapToSource(proxy->index(0, 0)).row(), sourceColumn)));
+        edit->click();
+        field->setText(text);
+    }
+
+    QVector<int> values(int sourceColumn) const
+    {
+        QVector<int> column;
+        for (int row = 0; row < source->rowCount(); ++row)
+            column << source->data(source->index(row, sourceColumn)).toInt();
+        return column;
+    }
+};
+
+QVector<int> fromArray(const int (&values)[traceCount])
+{
+    return QVector<int>(std::begin(values), std::end(values));
+}
+
+} // namespace
+
+class TestExpressionColumnEdit : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+
+    QString writeFixture(int traces = traceCount)
+    {
+        const QString path = dir.filePath(QStringLiteral("edit-%1.sgy").arg(traces));
+        if (!QFile::exists(path) && !fixture(traces).writeTo(path))
+            qFatal("cannot write fixture %s", qPrintable(path));
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+    }
+
+    void resultsFillTheCurrentColumn_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QVector<int>>("expected");
+
+        QTest::newRow("the target's old value") << "TR_NO + 1" << column("TR_NO") << QVector<int>{2, 3, 4, 5, 6};
+        QTest::newRow("upper-case name") << "TR_NO * 2" << column("CDP_Y") << QVector<int>{2, 4, 6, 8, 10};
+        QTest::newRow("lower-case name") << "tr_no * 2" << column("CDP_Y") << QVector<int>{2, 4, 6, 8, 10};
+        QTest::newRow("row index") << "CDP_X * 2 + ROWIDX" << column("CDP_X")
+                                   << QVector<int>{2000, 4001, 6002, 8003, 10004};
+        QTest::newRow("SP_NUM is bytes 17-20 also into the shotpoint") << "SP_NUM" << 75 << fromArray(sourcePoints);
+        QTest::newRow("raw field as shown") << "UNNASSIGNED_3 + 1" << column("CDP_Y")
+                                            << QVector<int>{13, 1, 102, 10, 1};
+        QTest::newRow("constant") << "pi * 1000" << column("CDP_Y") << QVector<int>(traceCount, 3141);
+        QTest::newRow("2.9 truncates to 2") << "2.9" << column("TR_CODE") << QVector<int>(traceCount, 2);
+        QTest::newRow("-2.9 truncates to -2") << "-2.9" << column("TR_CODE") << QVector<int>(traceCount, -2);
+        QTest::newRow("32-bit limits") << "ROWIDX % 2 == 0 ? 2147483647.9 : -2147483648.9" << column("CDP_X")
+                                       << QVector<int>{2147483647, -2147483647 - 1, 2147483647, -2147483647 - 1, 2147483647};
+    }
+
+    void resultsFillTheCurrentColumn()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, target);
+        QFETCH(QVector<int>, expected);
+
+        Tab tab(writeFixture());
+        QSignalSpy completed(&tab.widget, &SEGYFileWidget::editingCompleted);
+        tab.openEdit(target, text);
+        tab.apply->click();
+
+        QCOMPARE(tab.values(target), expected);
+        QCOMPARE(completed.count(), 1);
+        QVERIFY(tab.widget.isModified());
+        // The edit is closed again: the next one needs Edit pressed first.
+        QVERIFY(!tab.edit->isChecked());
+        QVERIFY(!tab.field->isEnabled());
+        QVERIFY(!tab.apply->isEnabled());
+    }
+
+    void applyingTheCellsOwnTextFillsTheColumnWithIt()
+    {
+        Tab tab(writeFixture());
+        tab.table->setCurrentIndex(tab.proxy->index(2, column("CDP_X")));
+        QCOMPARE(tab.field->text(), QStringLiteral("3000"));
+        tab.edit->click();
+        tab.apply->click();
+        QCOMPARE(tab.values(column("CDP_X")), QVector<int>(traceCount, 3000));
+    }
+
+    void rowIndexIsFileOrderWhenTheTableIsSorted()
+    {
+        Tab tab(writeFixture());
+        tab.table->sortByColumn(column("TR_CODE"), Qt::DescendingOrder);
+        QCOMPARE(tab.proxy->mapToSource(tab.proxy->index(0, 0)).row(), 2); // trace code 50 on top
+
+        tab.openEdit(column("CDP_Y"), QStringLiteral("ROWIDX * 1000 + TR_CODE"));
+        tab.apply->click();
+        QCOMPARE(tab.values(column("CDP_Y")), (QVector<int>{30, 1010, 2050, 3020, 4040}));
+    }
+
+    void hiddenColumnsLeaveTheTargetOnTheCurrentField()
+    {
+        Tab tab(writeFixture());
+        auto* fields = tab.widget.findChild<QTreeWidget*>(QStringLiteral("traceHeadersList"));
+        for (int i = 0; i < 4; ++i)
+            fields->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+        const int target = column("CDP_X");
+        const QVector<int> shiftedColumn = tab.values(target - 4);
+
+        tab.openEdit(target, QStringLiteral("7"));
+        QCOMPARE(tab.table->currentIndex().column(), target - 4);
+        tab.apply->click();
+
+        QCOMPARE(tab.values(target), QVector<int>(traceCount, 7));
+        QCOMPARE(tab.values(target - 4), shiftedColumn);
+    }
+
+    void fileWithOneTraceReportsItsEdit()
+    {
+        Tab tab(writeFixture(1));
+        QSignalSpy completed(&tab.widget, &SEGYFileWidget::editingCompleted);
+        tab.openEdit(column("CDP_X"), QStringLiteral("ROWIDX + 5"));
+        tab.apply->click();
+        QCOMPARE(tab.values(column("CDP_X")), QVector<int>{5});
+        QCOMPARE(completed.count(), 1);
+        QVERIFY(tab.widget.isModified());
+    }
+
+    void refusedEditWritesNothingAndSaysWhy_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("empty") << "" << column("CDP_X") << "Empty expression";
+        QTest::newRow("column index") << "COLIDX + 1" << column("CDP_X") << "Error: 0";
+        QTest::newRow("syntax error") << "TR_NO +" << column("CDP_X") << "Error: 0";
+        QTest::newRow("not a number") << "ROWIDX == 3 ? 0 / 0 : 1" << column("CDP_X") << "trace 4";
+        QTest::newRow("infinite") << "1 / (ROWIDX - 2)" << column("CDP_X") << "trace 3";
+        QTest::newRow("beyond 32 bits") << "CDP_X * 1000000" << column("CDP_X") << "trace 3";
+        QTest::newRow("beyond a 16-bit field") << "ROWIDX * 20000" << column("TR_CODE") << "trace 5";
+    }
+
+    void refusedEditWritesNothingAndSaysWhy()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, target);
+        QFETCH(QString, message);
+
+        Tab tab(writeFixture());
+        const QVector<int> before = tab.values(target);
+        QSignalSpy completed(&tab.widget, &SEGYFileWidget::editingCompleted);
+        tab.openEdit(target, text);
+        MessageBoxCatcher boxes;
+        tab.apply->click();
+
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().contains(message), qPrintable(boxes.texts.first()));
+        QCOMPARE(tab.values(target), before);
+        QCOMPARE(completed.count(), 0);
+        QVERIFY(!tab.widget.isModified());
+        // Left open so that the expression can be corrected.
+        QVERIFY(tab.edit->isChecked());
+    }
+
+    void oneApplyAppliesOnce_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Return") << "return";
+        QTest::newRow("click on Apply") << "click";
+        QTest::newRow("leaving the field") << "leave";
+    }
+
+    void oneApplyAppliesOnce()
+    {
+        QFETCH(QString, how);
+        Tab tab(writeFixture());
+        tab.widget.show();
+        QApplication::setActiveWindow(&tab.widget);
+        QVERIFY(QTest::qWaitForWindowActive(&tab.widget));
+        QSignalSpy completed(&tab.widget, &SEGYFileWidget::editingCompleted);
+
+        tab.openEdit(column("TR_NO"), QStringLiteral("TR_NO + 1"));
+        QVERIFY(tab.field->hasFocus());
+        if (how == QLatin1String("return"))
+            QTest::keyClick(tab.field, Qt::Key_Return);
+        else if (how == QLatin1String("click"))
+            QTest::mouseClick(tab.apply, Qt::LeftButton);
+        else
+            tab.table->setFocus(Qt::MouseFocusReason);
+        QTest::qWait(20);
+
+        QCOMPARE(tab.values(column("TR_NO")), (QVector<int>{2, 3, 4, 5, 6}));
+        QCOMPARE(completed.count(), 1);
+        QVERIFY(tab.table->hasFocus());
+    }
+
+    void brokenExpressionShowsOneMessage()
+    {
+        Tab tab(writeFixture());
+        tab.widget.show();
+        QApplication::setActiveWindow(&tab.widget);
+        QVERIFY(QTest::qWaitForWindowActive(&tab.widget));
+
+        tab.openEdit(column("CDP_X"), QStringLiteral("CDP_X +"));
+        QVERIFY(tab.field->hasFocus());
+        MessageBoxCatcher boxes;
+        QTest::keyClick(tab.field, Qt::Key_Return);
+        QTest::qWait(50);
+        QCOMPARE(boxes.texts.size(), 1);
+    }
+
+    void tableShowsTheNewValuesAtOnce()
+    {
+        Tab tab(writeFixture());
+        tab.widget.findChild<QTabWidget*>(QStringLiteral("tabWidget_2"))->setCurrentIndex(3); // trace headers
+        tab.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab.widget));
+        // Another window holds the focus, so nothing but the edit itself repaints the table.
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        tab.openEdit(column("CDP_X"), QStringLiteral("ROWIDX"));
+        QTest::qWait(20);
+
+        PaintCounter paints(tab.table->viewport());
+        tab.apply->click();
+        QTest::qWait(50);
+        QVERIFY(paints.count > 0);
+    }
+
+    void uncheckingEditCancelsTheEdit()
+    {
+        Tab tab(writeFixture());
+        tab.widget.show();
+        QApplication::setActiveWindow(&tab.widget);
+        QVERIFY(QTest::qWaitForWindowActive(&tab.widget));
+
+        tab.openEdit(column("TR_NO"), QStringLiteral("TR_NO + 1"));
+        QVERIFY(tab.field->hasFocus());
+        QTest::mouseClick(tab.edit, Qt::LeftButton);
+        QTest::qWait(20);
+
+        QVERIFY(!tab.edit->isChecked());
+        QCOMPARE(tab.values(column("TR_NO")), (QVector<int>{1, 2, 3, 4, 5}));
+        QVERIFY(!tab.widget.isModified());
+        QCOMPARE(tab.field->text(), QStringLiteral("TR_NO + 1"));
+    }
+};
+
+QTEST_MAIN(TestExpressionColumnEdit)
+#include "tst_expressioncolumnedit.moc"
