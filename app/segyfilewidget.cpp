@@ -66,6 +66,8 @@ SEGYFileWidget::SEGYFileWidget(QWidget* parent)
 
     ui->tracesTableView->setModel(proxyModel);
     ui->tracesTableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // The header starts with an arrow on the first column although the rows are in file order.
+    ui->tracesTableView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
 
     connect(ui->tracesTableView->selectionModel(), &QItemSelectionModel::currentChanged,
             this, &SEGYFileWidget::onTraceTableSelectionChanged);
@@ -120,14 +122,18 @@ bool SEGYFileWidget::isModified() const
     return modified;
 }
 
-void SEGYFileWidget::openFile(const QString& fileName)
+void SEGYFileWidget::clearViews()
 {
     ui->summaryTreeWidget->clear();
     ui->binaryHeaderTreeWidget->clear();
     ui->textHeaderTreeWidget->clear();
     modified = false;
     textHeaderEdited = false;
+}
 
+void SEGYFileWidget::openFile(const QString& fileName)
+{
+    clearViews();
     const QFileInfo info(fileName);
     if (!info.exists())
         return;
@@ -143,22 +149,13 @@ void SEGYFileWidget::openFile(const QString& fileName)
         return;
     }
 
-    fillSummary(info, info.fileName(), info.size(), qint8(SEGYReader::segyFileRevision(fileName)),
-                SEGYReader::detectFileByteOrder(fileName));
-    fillBinaryHeader();
-    ui->tracesTableView->setCurrentIndex(proxyModel->index(0, 0));
-    fillTextHeader(reader.textHeaderEbcdic());
-    setEnabled(true);
+    showLoadedFile(info, info.fileName(), info.size(), qint8(SEGYReader::segyFileRevision(fileName)),
+                   SEGYReader::detectFileByteOrder(fileName));
 }
 
 void SEGYFileWidget::openFile(QIODevice* device, const QString& fileName)
 {
-    ui->summaryTreeWidget->clear();
-    ui->binaryHeaderTreeWidget->clear();
-    ui->textHeaderTreeWidget->clear();
-    modified = false;
-    textHeaderEdited = false;
-
+    clearViews();
     const QFileInfo info(fileName);
     if (!reader.loadFromDevice(device, fileName, false)) {
         showLoadFailure(reader.errors());
@@ -166,12 +163,8 @@ void SEGYFileWidget::openFile(QIODevice* device, const QString& fileName)
     }
 
     // Probed after the load: the reader may own the device now, but it stays open.
-    fillSummary(info, info.baseName(), device->size(), qint8(SEGYReader::segyRevision(device)),
-                SEGYReader::detectByteOrder(device));
-    fillBinaryHeader();
-    ui->tracesTableView->setCurrentIndex(proxyModel->index(0, 0));
-    fillTextHeader(reader.textHeaderEbcdic());
-    setEnabled(true);
+    showLoadedFile(info, info.baseName(), device->size(), qint8(SEGYReader::segyRevision(device)),
+                   SEGYReader::detectByteOrder(device));
 }
 
 void SEGYFileWidget::showLoadFailure(const QString& errors)
@@ -185,8 +178,8 @@ void SEGYFileWidget::showLoadFailure(const QString& errors)
     setEnabled(false);
 }
 
-void SEGYFileWidget::fillSummary(const QFileInfo& info, const QString& shownName, qint64 fileSize,
-                                 int revision, int byteOrder)
+void SEGYFileWidget::showLoadedFile(const QFileInfo& info, const QString& shownName, qint64 fileSize,
+                                    int revision, int byteOrder)
 {
     const QLocale locale;
     QString byteOrderText;
@@ -213,6 +206,11 @@ void SEGYFileWidget::fillSummary(const QFileInfo& info, const QString& shownName
     ui->summaryTreeWidget->setProperties(properties);
     ui->summaryTreeWidget->resizeColumnToContents(0);
     ui->summaryTreeWidget->resizeColumnToContents(1);
+
+    fillBinaryHeader();
+    ui->tracesTableView->setCurrentIndex(proxyModel->index(0, 0));
+    fillTextHeader(reader.textHeaderEbcdic());
+    setEnabled(true);
 }
 
 void SEGYFileWidget::fillBinaryHeader()

@@ -75,9 +75,11 @@ private:
     void releasePlotSeries();
 
     void fillFieldList();
+    void clearViews();
     void showLoadFailure(const QString& errors);
-    void fillSummary(const QFileInfo& info, const QString& shownName, qint64 fileSize, int revision,
-                     int byteOrder);
+    // Fills every view from a loaded reader and enables the tab.
+    void showLoadedFile(const QFileInfo& info, const QString& shownName, qint64 fileSize, int revision,
+                        int byteOrder);
     void fillBinaryHeader();
     void setShownFieldsChecked(bool checked);
     // Writes through a QSaveFile so that a failed export leaves any existing file intact.

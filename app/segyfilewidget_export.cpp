@@ -12,6 +12,7 @@
 #include <QFileDevice>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <QTableView>
 #include <QTextStream>
 #include <QTreeWidget>
 
@@ -61,10 +62,19 @@ void SEGYFileWidget::saveChanges()
 
     const QSet<int> traces = tableModel->modifiedRows();
     if (!traces.isEmpty()) {
-        if (reader.saveTraceHeaders(traces))
+        if (reader.saveTraceHeaders(traces)) {
+            // Forgetting the marks resets the model, which silently takes the table's current cell
+            // along: the edit row and the plot would go on naming a cell that is gone. The cursor
+            // goes back to the same trace and field.
+            const QModelIndex current = proxyModel->mapToSource(ui->tracesTableView->currentIndex());
+            const int row = current.row();
+            const int column = current.column();
             tableModel->clearModified();
-        else
+            if (row >= 0 && column >= 0)
+                ui->tracesTableView->setCurrentIndex(proxyModel->mapFromSource(tableModel->index(row, column)));
+        } else {
             ok = false;
+        }
     }
 
     if (!ok) {

@@ -6,10 +6,23 @@
 
 #include <QGroupBox>
 #include <QHash>
+#include <QHeaderView>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
+
+namespace {
+
+// The proxy keeps the sort on its field while columns come and go; the header's sort indicator
+// stays on a section number and has to be moved to the field's new section (or taken away).
+void showColumns(SegyTraceHeaderFilterProxyModel* proxy, QTableView* table, const QHash<int, bool>& visibility)
+{
+    proxy->setColumnsVisible(visibility);
+    table->horizontalHeader()->setSortIndicator(proxy->sortColumn(), proxy->sortOrder());
+}
+
+} // namespace
 
 void SEGYFileWidget::on_traceHeadersList_itemChanged(QTreeWidgetItem* item, int column)
 {
@@ -18,7 +31,7 @@ void SEGYFileWidget::on_traceHeadersList_itemChanged(QTreeWidgetItem* item, int 
     const QVariant field = item->data(0, Qt::UserRole);
     if (!field.isValid())
         return;
-    proxyModel->setColumnVisible(field.toInt(), item->checkState(0) == Qt::Checked);
+    showColumns(proxyModel, ui->tracesTableView, {{field.toInt(), item->checkState(0) == Qt::Checked}});
 }
 
 void SEGYFileWidget::on_headerSearchLineEdit_textChanged(const QString& filter)
@@ -46,7 +59,7 @@ void SEGYFileWidget::setShownFieldsChecked(bool checked)
         item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
         visibility.insert(i, checked);
     }
-    proxyModel->setColumnsVisible(visibility);
+    showColumns(proxyModel, ui->tracesTableView, visibility);
     // The blocked list missed its own repaint request for the new check states.
     list->viewport()->update();
 }

@@ -38,15 +38,12 @@ void SegyTraceHeaderFilterProxyModel::setSourceModel(QAbstractItemModel* model)
 
 void SegyTraceHeaderFilterProxyModel::setColumnVisible(int column, bool visible)
 {
-    columnVisibility.insert(column, visible);
-    invalidate();
+    applyVisibility({{column, visible}});
 }
 
 void SegyTraceHeaderFilterProxyModel::setColumnsVisible(const QHash<int, bool>& visibility)
 {
-    for (auto it = visibility.cbegin(); it != visibility.cend(); ++it)
-        columnVisibility.insert(it.key(), it.value());
-    invalidate();
+    applyVisibility(visibility);
 }
 
 void SegyTraceHeaderFilterProxyModel::showAllColumns(int count)
@@ -61,14 +58,57 @@ void SegyTraceHeaderFilterProxyModel::hideAllColumns(int count)
 
 void SegyTraceHeaderFilterProxyModel::setAllColumns(int count, bool visible)
 {
+    QHash<int, bool> visibility;
     if (count > 0) {
         for (int column = 0; column < count; ++column)
-            columnVisibility.insert(column, visible);
+            visibility.insert(column, visible);
     } else if (count == 0) {
-        for (auto it = columnVisibility.begin(); it != columnVisibility.end(); ++it)
-            it.value() = visible;
+        for (auto it = columnVisibility.cbegin(); it != columnVisibility.cend(); ++it)
+            visibility.insert(it.key(), visible);
     }
+    applyVisibility(visibility);
+}
+
+void SegyTraceHeaderFilterProxyModel::applyVisibility(const QHash<int, bool>& visibility)
+{
+    // Qt keeps the sort on a column position, so showing or hiding a column left of the sorted
+    // one would hand the sort to a neighbouring field. The sort is dropped while the columns
+    // change (which only restores file order, without a comparison) and put back on the field's
+    // new position. A sorted field that is hidden leaves the table unsorted, in file order, as
+    // its header then shows no sort indicator.
+    const int sortedField = sourceColumnAt(sortColumn());
+    const Qt::SortOrder order = sortOrder();
+    if (sortedField >= 0)
+        QSortFilterProxyModel::sort(-1, order);
+    for (auto it = visibility.cbegin(); it != visibility.cend(); ++it)
+        columnVisibility.insert(it.key(), it.value());
     invalidate();
+    const int column = proxyColumnOf(sortedField);
+    if (column >= 0)
+        QSortFilterProxyModel::sort(column, order);
+}
+
+int SegyTraceHeaderFilterProxyModel::sourceColumnAt(int column) const
+{
+    const QAbstractItemModel* model = sourceModel();
+    if (!model || column < 0)
+        return -1;
+    int shown = -1;
+    for (int source = 0; source < model->columnCount(); ++source) {
+        if (columnVisibility.value(source, true) && ++shown == column)
+            return source;
+    }
+    return -1;
+}
+
+int SegyTraceHeaderFilterProxyModel::proxyColumnOf(int sourceColumn) const
+{
+    if (sourceColumn < 0 || !columnVisibility.value(sourceColumn, true))
+        return -1;
+    int column = 0;
+    for (int source = 0; source < sourceColumn; ++source)
+        column += columnVisibility.value(source, true) ? 1 : 0;
+    return column;
 }
 
 bool SegyTraceHeaderFilterProxyModel::filterAcceptsRow(int, const QModelIndex&) const

@@ -30,6 +30,12 @@ protected:
 
 private:
     void setAllColumns(int count, bool visible);
+    // Writes the entries and re-filters, keeping the sort on the field it was on.
+    void applyVisibility(const QHash<int, bool>& visibility);
+    // The source column shown at proxy column `column`, or -1.
+    [[nodiscard]] int sourceColumnAt(int column) const;
+    // The proxy column that shows source column `sourceColumn`, or -1 when it is hidden.
+    [[nodiscard]] int proxyColumnOf(int sourceColumn) const;
     void dropSortKeys();
     void releaseSortKeys() const;
     void buildSortKeys(int sourceColumn) const;

@@ -2,11 +2,13 @@
 
 #include "segyfilewidget.h"
 
+#include "ebcdictext.h"
 #include "propertiestreewidget.h"
 #include "segyfieldtables.h"
 #include "segyfixturewriter.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRadioButton>
@@ -36,20 +38,6 @@ QMap<QString, QString> rowsOf(const QTreeWidget* tree)
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         rows.insert(tree->topLevelItem(i)->text(0), tree->topLevelItem(i)->text(1));
     return rows;
-}
-
-QByteArray ebcdicLine(const char* text)
-{
-    // Capital letters and digits only: enough to recognise a line in either reading.
-    QByteArray bytes;
-    for (const char* c = text; *c; ++c) {
-        if (*c >= 'A' && *c <= 'I') bytes += char(0xC1 + (*c - 'A'));
-        else if (*c >= 'J' && *c <= 'R') bytes += char(0xD1 + (*c - 'J'));
-        else if (*c >= 'S' && *c <= 'Z') bytes += char(0xE2 + (*c - 'S'));
-        else if (*c >= '0' && *c <= '9') bytes += char(0xF0 + (*c - '0'));
-        else bytes += char(0x40);
-    }
-    return bytes;
 }
 
 } // namespace
@@ -214,7 +202,7 @@ private slots:
     void textHeaderShowsFortyLinesWithNulsAsSpaces()
     {
         SegyFixtureWriter writer = tracesFixture(1);
-        writer.textHeader = ebcdicLine("C 1 CLIENT").leftJustified(80, char(0x40));
+        writer.textHeader = ebcdicText("C 1 CLIENT").leftJustified(80, char(0x40));
         writer.textHeader += QByteArray(3120, '\0');
         SEGYFileWidget tab;
         tab.openFile(writeFixture(writer));
@@ -250,7 +238,7 @@ private slots:
     void charsetToggleShowsTheStoredTextAgain()
     {
         SegyFixtureWriter writer = tracesFixture(1);
-        writer.textHeader = ebcdicLine("ABC");
+        writer.textHeader = ebcdicText("ABC");
         SEGYFileWidget tab;
         tab.openFile(writeFixture(writer));
         auto* view = child<QTreeWidget>(tab, "textHeaderTreeWidget");
@@ -321,6 +309,37 @@ private slots:
         list->topLevelItem(1)->setCheckState(0, Qt::Checked);
         QCOMPARE(model->columnCount(), 93);
         QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), segyTraceHeaderMnemonics.at(1));
+    }
+
+    void sortIndicatorStaysOnTheSortedField()
+    {
+        SEGYFileWidget tab;
+        tab.openFile(writeFixture(tracesFixture(3)));
+        auto* list = child<QTreeWidget>(tab, "traceHeadersList");
+        auto* table = child<QTableView>(tab, "tracesTableView");
+        QHeaderView* header = table->horizontalHeader();
+        const int srcX = segyTraceHeaderMnemonics.indexOf("SRC_X");
+        const auto sortedField = [&]() {
+            const int section = header->sortIndicatorSection();
+            return section < 0 ? QString() : table->model()->headerData(section, Qt::Horizontal).toString();
+        };
+        const auto firstTrace = [&]() { return table->model()->headerData(0, Qt::Vertical).toInt(); };
+
+        // Unsorted at first, and the header says so.
+        QCOMPARE(sortedField(), QString());
+        table->sortByColumn(srcX, Qt::AscendingOrder);
+        QCOMPARE(firstTrace(), 3);
+        list->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(sortedField(), QString("SRC_X"));
+        QCOMPARE(firstTrace(), 3);
+
+        child<QToolButton>(tab, "checkAllButton")->click();
+        QCOMPARE(sortedField(), QString("SRC_X"));
+        QCOMPARE(firstTrace(), 3);
+
+        list->topLevelItem(srcX)->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(sortedField(), QString());
+        QCOMPARE(firstTrace(), 1);
     }
 
     void searchFiltersTheFieldList_data()

@@ -2,6 +2,7 @@
 
 #include "segyfilewidget.h"
 
+#include "ebcdictext.h"
 #include "segyfieldtables.h"
 #include "segyfixturewriter.h"
 #include "segytraceheadertablemodel.h"
@@ -128,23 +129,6 @@ QString fixtureCell(int trace, int column)
     }
 }
 
-QByteArray ebcdic(const QByteArray& latin1)
-{
-    // Inverse of the EBCDIC reading for the characters these tests use.
-    QByteArray bytes;
-    for (char c : latin1) {
-        const auto u = uchar(c);
-        if (u >= 'A' && u <= 'I') bytes += char(0xC1 + (u - 'A'));
-        else if (u >= 'J' && u <= 'R') bytes += char(0xD1 + (u - 'J'));
-        else if (u >= 'S' && u <= 'Z') bytes += char(0xE2 + (u - 'S'));
-        else if (u >= '0' && u <= '9') bytes += char(0xF0 + (u - '0'));
-        else if (u == '?') bytes += char(0x6F);
-        else if (u == 0xE9) bytes += char(0xCB); // e acute
-        else bytes += char(0x40);
-    }
-    return bytes;
-}
-
 } // namespace
 
 class TestSegyFileWidgetSave : public QObject
@@ -231,6 +215,25 @@ private slots:
         QVERIFY(tab.isModified());
     }
 
+    void saveKeepsTheTableOnTheCurrentCell()
+    {
+        SEGYFileWidget tab;
+        tab.openFile(writeFixture(threeTraces()));
+        auto* table = tab.findChild<QTableView*>(QStringLiteral("tracesTableView"));
+        table->sortByColumn(srcXColumn, Qt::AscendingOrder);
+        const QModelIndex cell = table->model()->index(1, srcXColumn);
+        table->setCurrentIndex(cell);
+        QVERIFY(table->model()->setData(cell, 970, Qt::EditRole));
+
+        tab.saveChanges();
+
+        // Still trace 2's SRC_X, re-sorted to the top, and the edit row still works on it.
+        QCOMPARE(table->currentIndex(), table->model()->index(0, srcXColumn));
+        QCOMPARE(table->model()->headerData(0, Qt::Vertical).toInt(), 2);
+        QVERIFY(tab.findChild<QFrame*>(QStringLiteral("traceEditFrame"))->isEnabled());
+        QCOMPARE(tab.findChild<QLineEdit*>(QStringLiteral("traceEditExpressionLineEdit"))->text(), QString("970"));
+    }
+
     void saveKeepsAnUneditedTextHeaderByteForByte_data()
     {
         QTest::addColumn<bool>("editThenToggle");
@@ -267,8 +270,8 @@ private slots:
     {
         // Line 0 holds an EBCDIC CR LF pair (0D 25) in its middle; it must survive untouched.
         SegyFixtureWriter writer = threeTraces();
-        QByteArray header = ebcdic("C 1 CLIENT").leftJustified(40, char(0x40)) + QByteArray::fromHex("0d25");
-        header = header.leftJustified(80, char(0x40)) + ebcdic("C 2 LINE");
+        QByteArray header = ebcdicText("C 1 CLIENT").leftJustified(40, char(0x40)) + QByteArray::fromHex("0d25");
+        header = header.leftJustified(80, char(0x40)) + ebcdicText("C 2 LINE");
         writer.textHeader = header.leftJustified(3200, char(0x40));
         const QString path = writeFixture(writer);
         const QByteArray before = readAll(path);
@@ -279,7 +282,7 @@ private slots:
         tab.saveChanges();
 
         QByteArray expected = before;
-        expected.replace(400, 80, ebcdic("HELLO \xe9?").leftJustified(80, char(0x40)));
+        expected.replace(400, 80, ebcdicText("HELLO \xe9?").leftJustified(80, char(0x40)));
         QCOMPARE(readAll(path), expected);
     }
 
@@ -312,7 +315,7 @@ private slots:
     void textHeaderExportIsFortyLinesOfEighty()
     {
         SegyFixtureWriter writer = threeTraces();
-        writer.textHeader = ebcdic("C 1 CLIENT") + QByteArray(3190, '\0');
+        writer.textHeader = ebcdicText("C 1 CLIENT") + QByteArray(3190, '\0');
         SEGYFileWidget tab;
         tab.openFile(writeFixture(writer));
         textViewOf(tab)->topLevelItem(1)->setText(0, "C 2 SHORT");

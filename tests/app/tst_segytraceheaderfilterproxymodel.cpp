@@ -60,6 +60,8 @@ struct SortedTable {
     }
 };
 
+using VisibilityChanges = QVector<QHash<int, bool>>;
+
 const QVector<qint32> kAboveSinglePrecision{16777217, 16777216, -5, 2147483647, -2147483647 - 1, 16777218};
 
 } // namespace
@@ -72,6 +74,8 @@ private slots:
     void sortsByExactFieldValue_data();
     void sortsByExactFieldValue();
     void resortAfterAnEditUsesTheEditedValue();
+    void sortStaysOnItsFieldWhenColumnsComeAndGo_data();
+    void sortStaysOnItsFieldWhenColumnsComeAndGo();
     void uncheckedColumnsAreHiddenAndComeBackInPlace();
     void bulkVisibilityChangesInvalidateOnce();
     void showAndHideAllColumns();
@@ -124,6 +128,48 @@ void TestSegyTraceHeaderFilterProxyModel::resortAfterAnEditUsesTheEditedValue()
     QVERIFY(table.model.setData(table.model.index(1, kCdpX), 40));
     table.proxy.sort(kCdpX, Qt::DescendingOrder);
     QCOMPARE(table.order(), (QVector<int>{1, 0, 2}));
+}
+
+void TestSegyTraceHeaderFilterProxyModel::sortStaysOnItsFieldWhenColumnsComeAndGo_data()
+{
+    QTest::addColumn<VisibilityChanges>("changes");
+    QTest::addColumn<int>("sortedField");
+    QTest::addColumn<QVector<int>>("expected");
+
+    const QVector<int> byCdpXDescending{3, 5, 0, 1, 2, 4};
+    const QVector<int> fileOrder{0, 1, 2, 3, 4, 5};
+    // The fields next to CDP_X hold the same value in every trace: a sort that slipped onto one
+    // of them would show file order.
+    QTest::newRow("field to its left hidden") << VisibilityChanges{{{3, false}}} << kCdpX << byCdpXDescending;
+    QTest::newRow("field to its left hidden and shown again")
+        << VisibilityChanges{{{3, false}}, {{3, true}}} << kCdpX << byCdpXDescending;
+    QTest::newRow("field to its right hidden") << VisibilityChanges{{{80, false}}} << kCdpX << byCdpXDescending;
+    QTest::newRow("many at once on both sides")
+        << VisibilityChanges{{{0, false}, {1, false}, {40, false}, {72, false}, {92, false}}} << kCdpX
+        << byCdpXDescending;
+    // With its field gone the table has nothing to be sorted by: back to file order, unsorted,
+    // and it stays so when the field comes back.
+    QTest::newRow("sorted field hidden") << VisibilityChanges{{{kCdpX, false}}} << -1 << fileOrder;
+    QTest::newRow("sorted field hidden and shown again")
+        << VisibilityChanges{{{kCdpX, false}}, {{kCdpX, true}}} << -1 << fileOrder;
+}
+
+void TestSegyTraceHeaderFilterProxyModel::sortStaysOnItsFieldWhenColumnsComeAndGo()
+{
+    QFETCH(VisibilityChanges, changes);
+    QFETCH(int, sortedField);
+    QFETCH(QVector<int>, expected);
+
+    SortedTable table(kAboveSinglePrecision);
+    table.proxy.sort(kCdpX, Qt::DescendingOrder);
+    for (const QHash<int, bool>& change : changes)
+        table.proxy.setColumnsVisible(change);
+
+    QCOMPARE(table.order(), expected);
+    const int sortColumn = table.proxy.sortColumn();
+    QCOMPARE(sortColumn < 0 ? -1 : table.proxy.mapToSource(table.proxy.index(0, sortColumn)).column(), sortedField);
+    if (sortedField >= 0)
+        QCOMPARE(table.proxy.sortOrder(), Qt::DescendingOrder);
 }
 
 void TestSegyTraceHeaderFilterProxyModel::uncheckedColumnsAreHiddenAndComeBackInPlace()
