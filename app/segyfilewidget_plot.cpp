@@ -48,6 +48,12 @@ void addCurveSeries(VexilDataSeriesRenderer* renderer, const QVector<QPointF>& p
     renderer->addDataSeries(series);
 }
 
+// Pure yellow and green vanish on the light theme's white plot area; their dark shades read there.
+QColor curveColour(const VexilDataSeriesRenderer* renderer, Qt::GlobalColor onDark, Qt::GlobalColor onLight)
+{
+    return renderer->plotAreaColor().lightness() > 127 ? QColor(onLight) : QColor(onDark);
+}
+
 } // namespace
 
 void SEGYFileWidget::setupPlot(int theme)
@@ -137,7 +143,7 @@ void SEGYFileWidget::updatePlot()
         const QString title = tr("Trace %1").arg(s + 1);
         renderer->setTitle(title);
         renderer->verticalAxis()->setName(title);
-        addCurveSeries(renderer, points, title, QColor(Qt::yellow));
+        addCurveSeries(renderer, points, title, curveColour(renderer, Qt::yellow, Qt::darkYellow));
     } else if (mode == HeadersPlot) {
         // With every column hidden no row can be mapped to its trace: nothing is plotted.
         if (proxyModel->columnCount() == 0)
@@ -148,7 +154,7 @@ void SEGYFileWidget::updatePlot()
 
         renderer->setTitle(name);
         renderer->verticalAxis()->setName(name);
-        addCurveSeries(renderer, headerPoints->points(c), name, QColor(Qt::green));
+        addCurveSeries(renderer, headerPoints->points(c), name, curveColour(renderer, Qt::green, Qt::darkGreen));
     }
 }
 

@@ -46,6 +46,11 @@ void VexilVerticalAxis::draw(QPainter* painter, const QTransform& dataTransform,
 
         const QVector<double> ticks = tickValues(lo, hi);
         const double step = algorithm->step();
+        // Transposed, the labels lie side by side along the device's x axis and would run into
+        // each other; the device extent of the last drawn one decides whether the next fits.
+        bool labelDrawn = false;
+        double lastLabelStart = 0.0;
+        double lastLabelEnd = 0.0;
         for (const double t : ticks) {
             const double sy = dataTransform.map(QPointF(0.0, t)).y();
             if (testFlag(ShowGrid) && P.y() + 1 < sy && sy < bottom - 1) {
@@ -58,14 +63,24 @@ void VexilVerticalAxis::draw(QPainter* painter, const QTransform& dataTransform,
                     const QString text = labelText(t);
                     const QTransform world = painter->worldTransform();
                     painter->setWorldTransform(QTransform());
-                    QPointF p;
+                    const double width = labelWidth(text);
                     if (transposed) {
-                        p = QPointF(labelRight - std::fabs(tick), sy + labelWidth(text) / 2);
+                        const QPointF at = world.map(QPointF(labelRight - std::fabs(tick), sy + width / 2));
+                        // Ticks may run either way along the device; keep more than 10 px clear
+                        // of the previous drawn label on whichever side this one lies.
+                        const double start = at.x();
+                        const double end = start + width;
+                        if (!labelDrawn || start > lastLabelEnd + 10 || end + 10 < lastLabelStart) {
+                            painter->drawText(at, text);
+                            labelDrawn = true;
+                            lastLabelStart = start;
+                            lastLabelEnd = end;
+                        }
                     } else {
+                        // Upright labels are stacked one per line: every one is drawn.
                         const double h = QFontMetricsF(labelsFont()).boundingRect(text).height();
-                        p = QPointF(labelRight - labelWidth(text) - std::fabs(tick), sy + h / 2);
+                        painter->drawText(world.map(QPointF(labelRight - width - std::fabs(tick), sy + h / 2)), text);
                     }
-                    painter->drawText(world.map(p), text);
                     painter->setWorldTransform(world);
                 }
                 if (testFlag(ShowTicks))

@@ -2,7 +2,7 @@
 
 #include "segyfilewidget.h"
 
-#include "ebcdictext.h"
+#include "filetabfixtures.h"
 #include "propertiestreewidget.h"
 #include "segyfieldtables.h"
 #include "segyfixturewriter.h"
@@ -51,11 +51,7 @@ private:
 
     QString writeFixture(const SegyFixtureWriter& writer, const QString& name = QStringLiteral("test.sgy"))
     {
-        const QString path = dir.filePath(name);
-        QFile::remove(path);
-        if (!writer.writeTo(path))
-            qFatal("cannot write fixture %s", qPrintable(path));
-        return path;
+        return writeFixtureFile(dir, writer, name);
     }
 
     template <typename T>

@@ -2,7 +2,7 @@
 
 #include "segyfilewidget.h"
 
-#include "ebcdictext.h"
+#include "filetabfixtures.h"
 #include "segyfieldtables.h"
 #include "segyfixturewriter.h"
 #include "segytraceheadertablemodel.h"
@@ -140,11 +140,7 @@ private:
 
     QString writeFixture(const SegyFixtureWriter& writer, const QString& name = QStringLiteral("save.sgy"))
     {
-        const QString path = dir.filePath(name);
-        QFile::remove(path);
-        if (!writer.writeTo(path))
-            qFatal("cannot write fixture");
-        return path;
+        return writeFixtureFile(dir, writer, name);
     }
 
     static SegyTraceHeaderTableModel* modelOf(SEGYFileWidget& tab)

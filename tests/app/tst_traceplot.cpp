@@ -472,12 +472,15 @@ private slots:
         QTest::addColumn<QColor>("axis");
         QTest::addColumn<QColor>("grid");
         QTest::addColumn<int>("gridStyle");
+        QTest::addColumn<QColor>("traceCurve");
+        QTest::addColumn<QColor>("headerCurve");
 
-        QTest::newRow("light keeps the library's colours")
+        QTest::newRow("light keeps the library's colours, curves dark enough for white")
             << 0 << QColor(Qt::white) << QColor(Qt::black) << QColor(Qt::black) << QColor(Qt::lightGray)
-            << int(Qt::DashLine);
+            << int(Qt::DashLine) << QColor(Qt::darkYellow) << QColor(Qt::darkGreen);
         QTest::newRow("dark") << 1 << QColor(25, 25, 25) << QColor(181, 211, 226) << QColor(181, 211, 226)
-                              << QColor(44, 44, 44) << int(Qt::SolidLine);
+                              << QColor(44, 44, 44) << int(Qt::SolidLine) << QColor(Qt::yellow)
+                              << QColor(Qt::green);
     }
 
     void themeColoursThePlot()
@@ -488,6 +491,8 @@ private slots:
         QFETCH(QColor, axis);
         QFETCH(QColor, grid);
         QFETCH(int, gridStyle);
+        QFETCH(QColor, traceCurve);
+        QFETCH(QColor, headerCurve);
 
         setTheme(theme);
         Tab tab = openTab(sampleFixture({4}, {4}, 4, 0));
@@ -506,6 +511,12 @@ private slots:
         }
         QVERIFY(!tab.renderer->horizontalAxis()->testFlag(VexilAbstractAxis::ShowTitle));
         QVERIFY(tab.renderer->verticalAxis()->testFlag(VexilAbstractAxis::ShowTitle));
+
+        QVERIFY(tab.onlySeries());
+        verifyCurvePen(tab.onlySeries(), traceCurve);
+        tab.mode->setCurrentIndex(modeHeaders);
+        QVERIFY(tab.onlySeries());
+        verifyCurvePen(tab.onlySeries(), headerCurve);
     }
 };
 

@@ -140,6 +140,8 @@ private slots:
     void crowdedLabelsThinOutFromTheLeft();
     void transposedLabelsStayUprightBesideTheirTicks();
     void verticalLabelsEndTwoTickLengthsLeftOfThePlot();
+    void crowdedVerticalLabelsThinOutOnlyWhenTransposed_data();
+    void crowdedVerticalLabelsThinOutOnlyWhenTransposed();
     void noFlagsDrawOnlyTheAxisLine_data();
     void noFlagsDrawOnlyTheAxisLine();
 };
@@ -447,6 +449,54 @@ void TestVexilAxes::verticalLabelsEndTwoTickLengthsLeftOfThePlot()
     }
     const int labelEnd = int(plotArea.left() - 2 * axis.tickLength());
     QVERIFY2(rightmost <= labelEnd && rightmost >= labelEnd - 3, qPrintable(QString::number(rightmost)));
+}
+
+void TestVexilAxes::crowdedVerticalLabelsThinOutOnlyWhenTransposed_data()
+{
+    QTest::addColumn<bool>("transposed");
+    QTest::newRow("transposed: side by side along the top") << true;
+    QTest::newRow("upright: stacked, every label drawn") << false;
+}
+
+void TestVexilAxes::crowdedVerticalLabelsThinOutOnlyWhenTransposed()
+{
+    QFETCH(bool, transposed);
+    VexilVerticalAxis axis;
+    axis.setLabelingAlgorithm(new VexilAxisLooseLabelingAlgorithm(&axis));
+    axis.setDataFormatter(new VexilNumericDataFormatter(&axis));
+    clearAllFlags(axis);
+    axis.setFlag(VexilAbstractAxis::ShowLabels, true);
+
+    // Ticks -8000 to 8000 every 2000, 22 pixels apart; five-character labels are wider than that.
+    const int tickCount = 9;
+    const QImage image = drawAxis(axis, fit(plotArea, 0, 10, -9000, 9000), plotArea, transposed);
+    QVERIFY(axis.labelWidth(QStringLiteral("-8000")) > 200.0 / tickCount);
+
+    // The labels' ink outside the plot, projected onto the device direction the labels follow.
+    const int outside = int(plotArea.left()) - 3;
+    QVector<bool> inkAlong(imageSize, false);
+    for (int a = 0; a < imageSize; ++a) {
+        for (int b = 0; b < outside; ++b)
+            inkAlong[a] = inkAlong[a] || inked(image, transposed ? QPoint(a, b) : QPoint(b, a));
+    }
+    // Group glyphs into labels: glyphs of one label are closer than 4 pixels.
+    QVector<QPair<int, int>> labels;
+    for (int a = 0; a < imageSize; ++a) {
+        if (!inkAlong[a])
+            continue;
+        if (!labels.isEmpty() && a - labels.last().second < 4)
+            labels.last().second = a;
+        else
+            labels.append({a, a});
+    }
+
+    if (!transposed) {
+        QCOMPARE(labels.size(), tickCount);
+        return;
+    }
+    QVERIFY2(labels.size() >= 3 && labels.size() < tickCount, qPrintable(QString::number(labels.size())));
+    for (int i = 1; i < labels.size(); ++i)
+        QVERIFY2(labels[i].first - labels[i - 1].second >= 10, qPrintable(QString::number(i)));
 }
 
 void TestVexilAxes::noFlagsDrawOnlyTheAxisLine_data()

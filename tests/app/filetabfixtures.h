@@ -1,10 +1,28 @@
 #pragma once
 
+// Fixture helpers shared by the file-tab tests.
+
+#include "segyfixturewriter.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+// The fixture written as `name` in `dir`, replacing an older file of that name; a fixture that
+// cannot be written ends the test program, since nothing after it would mean anything.
+inline QString writeFixtureFile(const QTemporaryDir& dir, const SegyFixtureWriter& writer, const QString& name)
+{
+    const QString path = dir.filePath(name);
+    QFile::remove(path);
+    if (!writer.writeTo(path))
+        qFatal("cannot write fixture %s", qPrintable(path));
+    return path;
+}
+
 // EBCDIC bytes for the few characters the file-tab tests put into textual headers, written out by
 // hand so that the tests do not lean on the program's own character table: capital letters,
 // digits, '?' and e acute; anything else becomes an EBCDIC space.
-
-#include <QByteArray>
 
 inline QByteArray ebcdicText(const QByteArray& latin1)
 {
