@@ -1,6 +1,8 @@
 // Expression column edit on a million-trace file: CDP_X * 2 + ROWIDX applied to the CDP_X column
 // of a loaded tab, and the evaluation alone.
 
+#include "benchsupport.h"
+
 #include "segyfilewidget.h"
 
 #include "expression/expressioncolumnedit.h"
@@ -24,17 +26,11 @@ namespace {
 constexpr int traceCount = 1000000;
 const QString expression = QStringLiteral("CDP_X * 2 + ROWIDX");
 
-double seconds(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreenPlatform();
     QApplication app(argc, argv);
 
     QTemporaryDir dir;
@@ -64,7 +60,7 @@ int main(int argc, char** argv)
         ExpressionColumnEdit edit(expression, cdpX);
         timer.start();
         const bool computed = edit.compute(reader.traceHeaders()) == ExpressionColumnEdit::Status::Computed;
-        std::printf("evaluate %s over every trace: %.3f s%s\n", qPrintable(expression), seconds(timer),
+        std::printf("evaluate %s over every trace: %.3f s%s\n", qPrintable(expression), bench::seconds(timer),
                     computed ? "" : " (FAILED)");
     }
 
@@ -78,7 +74,7 @@ int main(int argc, char** argv)
 
     timer.start();
     tab.findChild<QToolButton*>(QStringLiteral("traceEditApplyButton"))->click();
-    const double applySeconds = seconds(timer);
+    const double applySeconds = bench::seconds(timer);
     const int last = proxy->sourceModel()->index(traceCount - 1, cdpX).data().toInt();
     const int expected = (500000 + (traceCount - 1) % 1000) * 2 + traceCount - 1;
     std::printf("column edit in the tab (Apply): %.3f s%s\n", applySeconds, last == expected ? "" : " (WRONG RESULT)");

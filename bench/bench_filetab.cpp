@@ -1,6 +1,8 @@
 // File tab figures on a million-trace file: the trace-header export rate, and Save after
 // editing every trace against the time it takes to read the file's headers.
 
+#include "benchsupport.h"
+
 #include "segyfilewidget.h"
 
 #include "segyfixturewriter.h"
@@ -22,17 +24,11 @@ namespace {
 constexpr int traceCount = 1000000;
 constexpr int srcXColumn = 21;
 
-double seconds(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreenPlatform();
     QApplication app(argc, argv);
 
     QTemporaryDir dir;
@@ -65,32 +61,32 @@ int main(int argc, char** argv)
         TarvelSEG::SEGYReader reader;
         timer.start();
         const bool ok = reader.loadFromFile(path);
-        readSeconds = seconds(timer);
+        readSeconds = bench::seconds(timer);
         std::printf("read headers (reader load): %.3f s%s\n", readSeconds, ok ? "" : " (FAILED)");
     }
 
     SEGYFileWidget tab;
     timer.start();
     tab.openFile(path);
-    std::printf("open in a tab: %.3f s\n", seconds(timer));
+    std::printf("open in a tab: %.3f s\n", bench::seconds(timer));
 
     auto* table = tab.findChild<QTableView*>(QStringLiteral("tracesTableView"));
     QAbstractItemModel* model = table->model();
     timer.start();
     for (int row = 0; row < model->rowCount(); ++row)
         model->setData(model->index(row, srcXColumn), 700000 + row, Qt::EditRole);
-    std::printf("edit every trace: %.3f s\n", seconds(timer));
+    std::printf("edit every trace: %.3f s\n", bench::seconds(timer));
 
     timer.start();
     tab.saveChanges();
-    const double saveSeconds = seconds(timer);
+    const double saveSeconds = bench::seconds(timer);
     std::printf("save after editing every trace: %.3f s = %.2f x the header read (goal: at most 2)\n",
                 saveSeconds, saveSeconds / readSeconds);
 
     QFile csv(csvPath);
     timer.start();
     const bool exported = tab.writeTraceHeadersCsv(&csv);
-    const double exportSeconds = seconds(timer);
+    const double exportSeconds = bench::seconds(timer);
     const double megabytes = double(QFileInfo(csvPath).size()) / 1e6;
     std::printf("trace-header export, 93 columns: %.1f MB in %.3f s = %.0f MB/s (goal: at least 100)%s\n",
                 megabytes, exportSeconds, megabytes / exportSeconds, exported ? "" : " (FAILED)");

@@ -2,6 +2,8 @@
 // configured as the file tab configures its plot (transposed, padded y range, auto fit).
 
 // project
+#include "benchsupport.h"
+
 #include "vexilabstractaxis.h"
 #include "vexilcurve.h"
 #include "vexildataseries.h"
@@ -107,8 +109,7 @@ double measure(const Scenario& scenario)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreenPlatform();
     QGuiApplication app(argc, argv);
 
     const Scenario scenarios[] = {

@@ -2,6 +2,8 @@
 // unchecking a field while the table is sorted (each re-filters and re-sorts every row).
 // Usage: bench_table [TRACE_COUNT]
 
+#include "benchsupport.h"
+
 #include "segyfixturewriter.h"
 #include "segyreader.h"
 #include "segytraceheaderfilterproxymodel.h"
@@ -43,8 +45,7 @@ bool ascendingBy(const SegyTraceHeaderFilterProxyModel& proxy, int proxyColumn, 
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreenPlatform();
     QGuiApplication app(argc, argv);
     const int traces = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
 

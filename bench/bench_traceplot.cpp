@@ -2,6 +2,8 @@
 // column, after it moves to another column, and after the rows are sorted, each with its repaint;
 // and a Trace data refresh for comparison.
 
+#include "benchsupport.h"
+
 #include "segyfilewidget.h"
 
 #include "segyfixturewriter.h"
@@ -62,8 +64,7 @@ void print(const char* what, const Figures& f)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreenPlatform();
     QApplication app(argc, argv);
 
     QTemporaryDir dir;
