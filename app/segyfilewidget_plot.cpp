@@ -123,6 +123,10 @@ void SEGYFileWidget::updatePlot()
             return;
         const int n = tableModel->rowCount();
         const int s = qBound(0, proxyModel->mapToSource(proxyModel->index(r, 0)).row(), n - 1);
+        // The title names the current trace even when its samples cannot be shown.
+        const QString title = tr("Trace %1").arg(s + 1);
+        renderer->setTitle(title);
+        renderer->verticalAxis()->setName(title);
 
         // A file without a binary header, or a trace the scan did not record, has no samples to show.
         const TarvelSEG::SegyBinaryHeader* binary = reader.binaryHeader();
@@ -140,9 +144,6 @@ void SEGYFileWidget::updatePlot()
             points[i] = QPointF(i, double(samples[i]));
         delete[] samples;
 
-        const QString title = tr("Trace %1").arg(s + 1);
-        renderer->setTitle(title);
-        renderer->verticalAxis()->setName(title);
         addCurveSeries(renderer, points, title, curveColour(renderer, Qt::yellow, Qt::darkYellow));
     } else if (mode == HeadersPlot) {
         // With every column hidden no row can be mapped to its trace: nothing is plotted.

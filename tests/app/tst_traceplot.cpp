@@ -281,8 +281,11 @@ private slots:
         Tab tab = openTab(writer);
         QCOMPARE(tab.proxy()->rowCount(), 3);
 
+        tab.setCurrent(1, 0);
         tab.setCurrent(2, 0);
         QVERIFY(tab.renderer->dataSeries().isEmpty());
+        // The empty plot names the trace that cannot be shown, not the one shown before.
+        QCOMPARE(tab.renderer->title()->name(), QStringLiteral("Trace 3"));
         tab.setCurrent(1, 0);
         QVERIFY(tab.onlySeries());
         QCOMPARE(tab.onlySeries()->pointCount(), 4);
