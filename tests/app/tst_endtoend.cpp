@@ -19,6 +19,9 @@ const QString windowTitle = QStringLiteral("Orlith SEG-Y Dravik");
 // Every wait below is bounded, so a program that hangs fails the test instead of stalling it.
 constexpr int startTimeoutMs = 60000;
 constexpr int exitTimeoutMs = 45000;
+// Where the window appears on the virtual screen, and its part right of and below the open File menu.
+const QRect windowArea(0, 0, 991, 612);
+const QRect besideTheFileMenu(200, 150, 791, 450);
 
 // IEEE float samples: a decaying wiggle per trace, so the plot has something to draw.
 QByteArray wiggle(int trace, int samples)
@@ -52,8 +55,10 @@ private:
     [[nodiscard]] QImage screenshot();
     // Picks File > Exit from the keyboard.
     void exitThroughMenu(const QString& window);
-    // Counts pixels of the window's area that show the dark theme's text-view background.
-    [[nodiscard]] static int viewBackgroundPixels(const QImage& shot);
+    void openFileMenu(const QString& window);
+    void chooseExitInOpenFileMenu();
+    // Counts pixels of `area` (by default the window's) that show the dark theme's text-view background.
+    [[nodiscard]] static int viewBackgroundPixels(const QImage& shot, const QRect& area = windowArea);
     [[nodiscard]] static int colourCount(const QImage& shot);
 
     QTemporaryDir dir;
@@ -109,8 +114,9 @@ QString TestEndToEnd::start(QProcess& program, const QStringList& arguments)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // A settings store of the test's own: default theme, no update server.
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    // The program draws nothing with OpenGL; the X11 GL integration only loads the system's GL
+    // driver, which leaks at exit on some machines and so fails the leak check.
+    env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(programPath, arguments);
@@ -135,21 +141,32 @@ QImage TestEndToEnd::screenshot()
     return QImage(file);
 }
 
-void TestEndToEnd::exitThroughMenu(const QString& window)
+void TestEndToEnd::openFileMenu(const QString& window)
 {
     runTool(QStringLiteral("xdotool"), {"windowfocus", "--sync", window});
     runTool(QStringLiteral("xdotool"), {"key", "alt+f"});
     QTest::qWait(300);
+}
+
+void TestEndToEnd::chooseExitInOpenFileMenu()
+{
     // From the menu's first item, Up wraps round to its last one, Exit.
     runTool(QStringLiteral("xdotool"), {"key", "Up", "Return"});
 }
 
-int TestEndToEnd::viewBackgroundPixels(const QImage& shot)
+void TestEndToEnd::exitThroughMenu(const QString& window)
+{
+    openFileMenu(window);
+    chooseExitInOpenFileMenu();
+}
+
+int TestEndToEnd::viewBackgroundPixels(const QImage& shot, const QRect& area)
 {
     const QRgb base = qRgb(45, 49, 53);
+    const QRect counted = area.intersected(shot.rect());
     int count = 0;
-    for (int y = 0; y < qMin(shot.height(), 612); ++y)
-        for (int x = 0; x < qMin(shot.width(), 991); ++x)
+    for (int y = counted.top(); y <= counted.bottom(); ++y)
+        for (int x = counted.left(); x <= counted.right(); ++x)
             count += (shot.pixel(x, y) & 0xFFFFFF) == (base & 0xFFFFFF);
     return count;
 }
@@ -213,23 +230,30 @@ void TestEndToEnd::programShowsTheFileNamedOnTheCommandLine()
 
 void TestEndToEnd::exitDuringTheCommandLineLoadEndsTheProgram()
 {
-    // Enough traces that the header scan is still running when the window is found.
+    // Two million one-byte traces with empty headers, left sparse: quick to write, while the header
+    // scan takes seconds even in an optimised build.
+    constexpr qint64 traces = 2000000;
     SegyFixtureWriter writer;
     writer.format = 8;
-    writer.traceCount = 400000;
     writer.traceSamples = 1;
     const QString file = dir.filePath(QStringLiteral("long.sgy"));
     QVERIFY(writer.writeTo(file));
+    QVERIFY(QFile::resize(file, writer.fileSize() + traces * (240 + 1)));
 
     QProcess program;
     const QString window = start(program, {file});
     QVERIFY2(!window.isEmpty(), "the window did not appear");
-    exitThroughMenu(window);
+    openFileMenu(window);
+    // The file's tab is added only once the load has ended: with the File menu open and the window
+    // still showing its drop area, Exit is chosen while the load runs.
+    const bool loading = viewBackgroundPixels(screenshot(), besideTheFileMenu) < 2000;
+    chooseExitInOpenFileMenu();
     const bool ended = program.waitForFinished(exitTimeoutMs);
     if (!ended) {
         program.kill();
         program.waitForFinished(5000);
     }
+    QVERIFY2(loading, "the load had ended before Exit could be chosen: the file is too small to test this");
     QVERIFY2(ended, "File > Exit during the load did not end the program");
     QCOMPARE(program.exitCode(), 0);
 }

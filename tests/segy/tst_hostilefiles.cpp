@@ -4,6 +4,7 @@
 
 #include "segyfixturewriter.h"
 #include "segyreader.h"
+#include "segysamplefolder.h"
 #include "segytestfiles.h"
 
 #include <QCoreApplication>
@@ -280,9 +281,9 @@ void TestHostileFiles::damagedFilesLoadReadAndCloseWithoutHarm()
     if (make) {
         base = make().bytes();
     } else {
-        base = SegyTestFiles::read(QStringLiteral(ORLITH_SAMPLES_DIR "/") + sample);
-        if (base.isEmpty())
-            QSKIP("the sample files are not here");
+        ORLITH_REQUIRE_SAMPLE_FOLDER();
+        base = SegyTestFiles::read(SegySampleFolder::filePath(sample));
+        QVERIFY2(!base.isEmpty(), qPrintable(SegySampleFolder::filePath(sample)));
     }
     QVERIFY(SegyTestFiles::write(basePath, base));
     QCOMPARE(exercise(basePath, base), QString());

@@ -3,6 +3,7 @@
 
 #include "segyfixturewriter.h"
 #include "segyreader.h"
+#include "segysamplefolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -232,7 +233,7 @@ void TestSamplesAgainstSegyio::matchesIndependentReaderOnGeneratedFiles()
     Reference expected;
     const Outcome outcome = reference(path, byteOrder == BigEndian ? "big" : "little", mode, &expected);
     if (outcome == Outcome::NoSegyio)
-        QSKIP("python3-segyio is not available");
+        ORLITH_SKIP_OR_FAIL_UNDER_CI("python3-segyio is not available");
     QVERIFY(outcome == Outcome::Read);
     compareWithReader(path, expected, false);
 }
@@ -270,13 +271,12 @@ void TestSamplesAgainstSegyio::matchesIndependentReaderOnRealFiles()
     QFETCH(QString, endian);
     QFETCH(QString, mode);
 
-    const QString path = QDir(ORLITH_SAMPLES_DIR).filePath(file);
-    if (!QFileInfo::exists(path))
-        QSKIP("the sample files are not available");
+    ORLITH_REQUIRE_SAMPLE_FOLDER();
+    const QString path = SegySampleFolder::filePath(file);
     Reference expected;
     const Outcome outcome = reference(path, endian, mode, &expected);
     if (outcome == Outcome::NoSegyio)
-        QSKIP("python3-segyio is not available");
+        ORLITH_SKIP_OR_FAIL_UNDER_CI("python3-segyio is not available");
     QVERIFY(outcome == Outcome::Read);
     compareWithReader(path, expected, mode == "segyio");
 }

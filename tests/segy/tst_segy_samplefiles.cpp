@@ -3,6 +3,7 @@
 // where the reader's own rules answer otherwise by design (listed below with the reason).
 
 #include "segyreader.h"
+#include "segysamplefolder.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -141,9 +142,8 @@ private slots:
 
 void TestSegySampleFiles::everyFileLoadsWithoutHarm()
 {
-    const QString root = QStringLiteral(ORLITH_SAMPLES_DIR);
-    if (!QDir(root).exists())
-        QSKIP("the sample files are not here");
+    ORLITH_REQUIRE_SAMPLE_FOLDER();
+    const QString root = SegySampleFolder::path();
     QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
     int files = 0;
     while (it.hasNext()) {
@@ -163,7 +163,10 @@ void TestSegySampleFiles::listedFilesMatchTheirListing_data()
     QTest::addColumn<QString>("byteOrder");
     QTest::addColumn<int>("traces");
     QTest::addColumn<int>("samples");
-    const QString root = QStringLiteral(ORLITH_SAMPLES_DIR);
+    const QString root = SegySampleFolder::path();
+    // One row even without the folder, so that the test itself says so.
+    if (!SegySampleFolder::present())
+        QTest::newRow("no sample folder") << QString() << 0 << QString() << 0 << 0;
     for (const Listed& row : readListing(root)) {
         if (row.revision >= 0)
             QTest::newRow(qPrintable(row.file)) << row.file << row.revision << row.byteOrder << row.traces << row.samples;
@@ -172,9 +175,8 @@ void TestSegySampleFiles::listedFilesMatchTheirListing_data()
 
 void TestSegySampleFiles::listedFilesMatchTheirListing()
 {
-    const QString root = QStringLiteral(ORLITH_SAMPLES_DIR);
-    if (!QFile::exists(root + QStringLiteral("/README.md")))
-        QSKIP("the sample files are not here");
+    ORLITH_REQUIRE_SAMPLE_FOLDER();
+    const QString root = SegySampleFolder::path();
     QFETCH(QString, file);
     QFETCH(int, revision);
     QFETCH(QString, byteOrder);
