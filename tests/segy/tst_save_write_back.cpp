@@ -85,6 +85,10 @@ private slots:
     void savesEditedTraceHeadersByteExact();
     void refusesToWriteWhenThePathNamesAnotherFile_data();
     void refusesToWriteWhenThePathNamesAnotherFile();
+    void savesAgainOnceTheLoadedFileIsBack_data();
+    void savesAgainOnceTheLoadedFileIsBack();
+    void textHeaderIsWrittenInTheGivenEncodingAndKept_data();
+    void textHeaderIsWrittenInTheGivenEncodingAndKept();
     void reportsDeviceFailures_data();
     void reportsDeviceFailures();
     void traceBeyondFourGiBIsReadAndWrittenAtItsTrueOffset();
@@ -198,8 +202,98 @@ void TestSaveWriteBack::refusesToWriteWhenThePathNamesAnotherFile()
         QVERIFY(QFileInfo(path).isDir());
     else
         QCOMPARE(SegyTestFiles::read(path).toHex(), atPath.toHex());
-    // The device could not be made writable, so it is closed.
+    // No other file is read in place of the loaded one.
     QVERIFY(!reader.readTraceSamples(0, SampleFormatIeeeFloat32, 10));
+}
+
+void TestSaveWriteBack::savesAgainOnceTheLoadedFileIsBack_data()
+{
+    QTest::addColumn<QString>("away");
+    QTest::addColumn<bool>("textHeader");
+    for (const char* away : {"moved away", "a directory in its place", "another file in its place"}) {
+        QTest::addRow("%s, textual header", away) << QString(away) << true;
+        QTest::addRow("%s, trace headers", away) << QString(away) << false;
+    }
+}
+
+void TestSaveWriteBack::savesAgainOnceTheLoadedFileIsBack()
+{
+    QFETCH(QString, away);
+    QFETCH(bool, textHeader);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("loaded.sgy");
+    const QString aside = dir.filePath("aside.sgy");
+    const SegyFixtureWriter writer = tracesFile(BigEndian, 10);
+    QVERIFY(writer.writeTo(path));
+    SegyFixtureWriter expected = writer;
+    if (textHeader)
+        expected.textHeader = QByteArray::fromHex("c5c4c9e3c5c4"); // EDITED
+    else
+        expected.traceHeader = [](int trace, SegyTraceHeader& header) {
+            if (trace == 2)
+                editTrace(header, trace);
+        };
+
+    SEGYReader reader;
+    QVERIFY(reader.loadFromFile(path));
+    editTrace(*reader.traceHeaders().at(2), 2);
+    auto save = [&reader, textHeader]() {
+        return textHeader ? reader.saveTextHeader("EDITED") : reader.saveTraceHeaders({2});
+    };
+
+    QVERIFY(QFile::rename(path, aside));
+    if (away == "a directory in its place")
+        QVERIFY(QDir(dir.path()).mkdir("loaded.sgy"));
+    else if (away == "another file in its place")
+        QVERIFY(writer.writeTo(path));
+    QVERIFY(!save());
+    QVERIFY(!save());
+    QVERIFY(!reader.readTraceSamples(1, SampleFormatIeeeFloat32, 10));
+
+    if (away == "a directory in its place")
+        QVERIFY(QDir(dir.path()).rmdir("loaded.sgy"));
+    else if (away == "another file in its place")
+        QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::rename(aside, path));
+    // The samples are read again before any save, and the retry writes exactly the edit.
+    float* samples = reader.readTraceSamples(1, SampleFormatIeeeFloat32, 10);
+    QVERIFY(samples);
+    delete[] samples;
+    QVERIFY(save());
+    QCOMPARE(SegyTestFiles::read(path).toHex(), expected.bytes().toHex());
+    samples = reader.readTraceSamples(1, SampleFormatIeeeFloat32, 10);
+    QVERIFY(samples);
+    delete[] samples;
+}
+
+void TestSaveWriteBack::textHeaderIsWrittenInTheGivenEncodingAndKept_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QByteArray>("stored");
+
+    QTest::newRow("EBCDIC") << int(SegyTextEncoding::Ebcdic)
+                            << QByteArray::fromHex("c1c2c3").leftJustified(3200, char(0x40));
+    QTest::newRow("Latin-1") << int(SegyTextEncoding::Latin1) << QByteArray("ABC").leftJustified(3200, ' ');
+}
+
+void TestSaveWriteBack::textHeaderIsWrittenInTheGivenEncodingAndKept()
+{
+    QFETCH(int, encoding);
+    QFETCH(QByteArray, stored);
+
+    const QString path = m_dir.filePath("text.sgy");
+    SegyFixtureWriter writer = tracesFile(LittleEndian, 10);
+    writer.textHeader = QByteArray(3200, 'x');
+    QVERIFY(writer.writeTo(path));
+
+    SEGYReader reader;
+    QVERIFY(reader.loadFromFile(path));
+    QVERIFY(reader.saveTextHeader("ABC", SegyTextEncoding(encoding)));
+    QCOMPARE(SegyTestFiles::read(path, 0, 3200).toHex(), stored.toHex());
+    // Both readings show what the file now holds, not what was loaded.
+    QCOMPARE(reader.textHeaderBytes().toHex(), stored.toHex());
+    QCOMPARE(reader.textHeaderAscii(), QString::fromLatin1(stored));
 }
 
 void TestSaveWriteBack::reportsDeviceFailures_data()
