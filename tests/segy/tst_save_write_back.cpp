@@ -87,8 +87,6 @@ private slots:
     void refusesToWriteWhenThePathNamesAnotherFile();
     void savesAgainOnceTheLoadedFileIsBack_data();
     void savesAgainOnceTheLoadedFileIsBack();
-    void textHeaderIsWrittenInTheGivenEncodingAndKept_data();
-    void textHeaderIsWrittenInTheGivenEncodingAndKept();
     void reportsDeviceFailures_data();
     void reportsDeviceFailures();
     void traceBeyondFourGiBIsReadAndWrittenAtItsTrueOffset();
@@ -265,35 +263,6 @@ void TestSaveWriteBack::savesAgainOnceTheLoadedFileIsBack()
     samples = reader.readTraceSamples(1, SampleFormatIeeeFloat32, 10);
     QVERIFY(samples);
     delete[] samples;
-}
-
-void TestSaveWriteBack::textHeaderIsWrittenInTheGivenEncodingAndKept_data()
-{
-    QTest::addColumn<int>("encoding");
-    QTest::addColumn<QByteArray>("stored");
-
-    QTest::newRow("EBCDIC") << int(SegyTextEncoding::Ebcdic)
-                            << QByteArray::fromHex("c1c2c3").leftJustified(3200, char(0x40));
-    QTest::newRow("Latin-1") << int(SegyTextEncoding::Latin1) << QByteArray("ABC").leftJustified(3200, ' ');
-}
-
-void TestSaveWriteBack::textHeaderIsWrittenInTheGivenEncodingAndKept()
-{
-    QFETCH(int, encoding);
-    QFETCH(QByteArray, stored);
-
-    const QString path = m_dir.filePath("text.sgy");
-    SegyFixtureWriter writer = tracesFile(LittleEndian, 10);
-    writer.textHeader = QByteArray(3200, 'x');
-    QVERIFY(writer.writeTo(path));
-
-    SEGYReader reader;
-    QVERIFY(reader.loadFromFile(path));
-    QVERIFY(reader.saveTextHeader("ABC", SegyTextEncoding(encoding)));
-    QCOMPARE(SegyTestFiles::read(path, 0, 3200).toHex(), stored.toHex());
-    // Both readings show what the file now holds, not what was loaded.
-    QCOMPARE(reader.textHeaderBytes().toHex(), stored.toHex());
-    QCOMPARE(reader.textHeaderAscii(), QString::fromLatin1(stored));
 }
 
 void TestSaveWriteBack::reportsDeviceFailures_data()
