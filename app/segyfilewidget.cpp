@@ -308,16 +308,22 @@ void SEGYFileWidget::fillTextHeader(const QString& text)
         appendLine();
 }
 
+QStringList SEGYFileWidget::fixedWidthTextHeaderLines() const
+{
+    QStringList lines;
+    const QTreeWidget* view = ui->textHeaderTreeWidget;
+    lines.reserve(view->topLevelItemCount());
+    for (int i = 0; i < view->topLevelItemCount(); ++i)
+        lines += fixedWidthLine(view->topLevelItem(i)->text(0));
+    return lines;
+}
+
 QString SEGYFileWidget::textHeaderLines() const
 {
-    QString lines;
-    const QTreeWidget* view = ui->textHeaderTreeWidget;
-    lines.reserve(view->topLevelItemCount() * (textHeaderLineLength + 2));
-    for (int i = 0; i < view->topLevelItemCount(); ++i) {
-        lines += fixedWidthLine(view->topLevelItem(i)->text(0));
-        lines += QStringLiteral("\r\n");
-    }
-    return lines;
+    QString text;
+    for (const QString& line : fixedWidthTextHeaderLines())
+        text += line + QStringLiteral("\r\n");
+    return text;
 }
 
 void SEGYFileWidget::on_ebcdicRadioButton_toggled(bool checked)

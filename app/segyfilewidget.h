@@ -81,6 +81,8 @@ private:
     void showLoadedFile(const QFileInfo& info, const QString& shownName, qint64 fileSize, int revision,
                         int byteOrder);
     void fillBinaryHeader();
+    // The textual-header view's lines, each cut or padded to exactly 80 characters.
+    [[nodiscard]] QStringList fixedWidthTextHeaderLines() const;
     void setShownFieldsChecked(bool checked);
     // Writes through a QSaveFile so that a failed export leaves any existing file intact.
     void exportWith(const QString& filter, bool (SEGYFileWidget::*writer)(QIODevice*));

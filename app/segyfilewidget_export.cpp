@@ -11,14 +11,13 @@
 #include <QFileDialog>
 #include <QFileDevice>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QSaveFile>
 #include <QTableView>
 #include <QTextStream>
 #include <QTreeWidget>
 
 namespace {
-
-constexpr int textHeaderLineLength = 80;
 
 // Flushes the stream and ends the device; false when any byte failed to reach it.
 // A QSaveFile is committed only when everything was written, so a failed export
@@ -45,16 +44,14 @@ void SEGYFileWidget::saveChanges()
     bool ok = true;
 
     // Only an edited header is written: an untouched one keeps its own bytes (NULs, an ASCII
-    // encoding) instead of being re-encoded from what the view shows.
+    // encoding) instead of being re-encoded from what the view shows. An edited one goes out in the
+    // character set of the view it was edited in (a toggle discards edits), so that every line
+    // left alone keeps its bytes.
     if (textHeaderEdited) {
-        QByteArray bytes;
-        const QTreeWidget* view = ui->textHeaderTreeWidget;
-        bytes.reserve(view->topLevelItemCount() * textHeaderLineLength);
-        for (int i = 0; i < view->topLevelItemCount(); ++i) {
-            const QString line = view->topLevelItem(i)->text(0).left(textHeaderLineLength);
-            bytes += line.leftJustified(textHeaderLineLength, QLatin1Char(' ')).toLatin1();
-        }
-        if (reader.saveTextHeader(bytes))
+        const QByteArray bytes = fixedWidthTextHeaderLines().join(QString()).toLatin1();
+        const auto encoding = ui->ebcdicRadioButton->isChecked() ? TarvelSEG::SegyTextEncoding::Ebcdic
+                                                                 : TarvelSEG::SegyTextEncoding::Latin1;
+        if (reader.saveTextHeader(bytes, encoding))
             textHeaderEdited = false;
         else
             ok = false;

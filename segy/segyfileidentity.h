@@ -7,9 +7,9 @@ class QFileDevice;
 
 namespace TarvelSEG {
 
-// Which file an open handle refers to, so that a handle reopened by path can be
-// told apart from the one opened at load time (the file may have been replaced
-// or moved away in between).
+// Which file an open handle refers to, and how large it is, so that a handle reopened by
+// path can be told apart from the one opened at load time (the file may have been
+// replaced, moved away or resized in between).
 class SegyFileIdentity
 {
 public:
@@ -17,13 +17,14 @@ public:
     [[nodiscard]] static SegyFileIdentity of(const QFileDevice& file);
 
     [[nodiscard]] bool isValid() const { return m_valid; }
-    // Both identities are known and name the same file.
+    // Both identities are known and name the same file at the same size.
     [[nodiscard]] bool sameFileAs(const SegyFileIdentity& other) const;
 
 private:
     bool m_valid = false;
     quint64 m_device = 0;
     quint64 m_inode = 0;
+    qint64 m_size = -1;
 };
 
 } // namespace TarvelSEG

@@ -109,6 +109,8 @@ bool SEGYReader::loadFromDevice(QIODevice* device, const QString& name, bool bin
 
 bool SEGYReader::loadOpenedDevice(bool binaryHeaderOnly)
 {
+    if (auto* file = qobject_cast<QFileDevice*>(m_device))
+        m_loadedFile = SegyFileIdentity::of(*file);
     int status = StatusOk;
     readBinaryHeader(&status);
     if (status != StatusOk)
@@ -151,6 +153,7 @@ void SEGYReader::closeDevice(bool deferDeletion)
     else
         delete m_device;
     m_device = nullptr;
+    m_loadedFile = SegyFileIdentity();
 }
 
 void SEGYReader::releaseTraces()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "segyfileidentity.h"
 #include "segyheaders.h"
+#include "segytextcodec.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -67,8 +69,12 @@ public:
     [[nodiscard]] QString textHeaderAscii() const;
     [[nodiscard]] QString textHeaderEbcdic() const;
     [[nodiscard]] QByteArray textHeaderBytes() const;
-    // Write-back in place; the device is reopened read-write only while writing.
-    bool saveTextHeader(const QByteArray& text);
+    // Write-back in place; the device is reopened read-write only while writing, and only when the
+    // path still names the file loaded (same file, same size). When that fails the file is read
+    // again as soon as it is back, and a later save tries again.
+    // The text is stored in the given encoding, cut or padded with spaces to 3200 bytes; after a
+    // successful write the stored header is the bytes written.
+    bool saveTextHeader(const QByteArray& text, SegyTextEncoding encoding = SegyTextEncoding::Ebcdic);
     bool saveTraceHeaders(const QSet<int>& traces);
 
 signals:
@@ -90,9 +96,12 @@ private:
     bool traceOffsets(int trace, qint64* headerOffset, qint64* dataOffset) const;
 
     // --- helpers of sample decoding and write-back (kept by their own sources) ---
-    // Reopens the device read-write, refusing a file that is no longer the loaded one.
+    // Reopens the device read-write, refusing a file that is no longer the loaded one; when that
+    // fails, the device is reopened read-only where it can be.
     bool openDeviceForWriting();
-    // Closes the device and opens it again in the given mode on the same file; false, with the
+    // The device open for reading, reopened when a failed save left it closed.
+    bool openDeviceForReading();
+    // Closes the device and opens it again in the given mode on the loaded file; false, with the
     // device closed, when it does not open or the path now names another file.
     bool reopenDevice(QIODevice::OpenMode mode);
     bool writeAt(qint64 offset, const char* data, qint64 size);
@@ -101,6 +110,8 @@ private:
 
     QString m_fileName;
     QIODevice* m_device = nullptr;
+    // The file opened by the load, which every reopen of m_device must find again.
+    SegyFileIdentity m_loadedFile;
     int m_byteOrder = UndefinedByteOrder;
     qint64 m_fileSize = 0;
     QString m_errors;

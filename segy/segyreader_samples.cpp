@@ -28,7 +28,7 @@ qint64 bytesAfter(const QIODevice& device, qint64 dataOffset)
 
 char* SEGYReader::readTraceData(int trace, int format, quint64 count)
 {
-    if (!m_device || !m_device->isOpen())
+    if (!openDeviceForReading())
         return nullptr;
     const quint64 width = quint64(sampleSize(format));
     qint64 headerOffset = 0;

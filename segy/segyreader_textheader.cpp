@@ -42,17 +42,16 @@ QByteArray SEGYReader::textHeaderBytes() const
 
 bool SEGYReader::reopenDevice(QIODevice::OpenMode mode)
 {
-    // The loaded file is known only while a handle on it is open; after a failed reopen left the
-    // device closed it cannot be told from another file, so it is not opened again until the next load.
     auto* file = qobject_cast<QFileDevice*>(m_device);
-    const SegyFileIdentity before = file ? SegyFileIdentity::of(*file) : SegyFileIdentity();
     m_device->close();
     // A file that vanished must not be created anew by the reopen.
     const QIODevice::OpenMode existing = file ? QIODevice::ExistingOnly : QIODevice::NotOpen;
     if (!m_device->open(mode | existing))
         return false;
-    // The path may now name another file (replaced or moved into place).
-    if (file && !SegyFileIdentity::of(*file).sameFileAs(before)) {
+    // The path may now name another file (replaced, moved into place) or a file of another size,
+    // which the offsets read at load time no longer describe. Comparing with the record taken at
+    // load, not with the handle just closed, lets the loaded file be used again once it is back.
+    if (file && !SegyFileIdentity::of(*file).sameFileAs(m_loadedFile)) {
         m_device->close();
         return false;
     }
@@ -65,16 +64,18 @@ bool SEGYReader::openDeviceForWriting()
         return false;
     if (m_device->isOpen() && m_device->isWritable())
         return true;
-    if (!reopenDevice(QIODevice::ReadWrite))
+    if (reopenDevice(QIODevice::ReadWrite) && m_device->isWritable())
+        return true;
+    // Samples stay readable while the loaded file can still be read.
+    reopenDevice(QIODevice::ReadOnly);
+    return false;
+}
+
+bool SEGYReader::openDeviceForReading()
+{
+    if (!m_device)
         return false;
-    // A loaded file that changed size is no longer described by the offsets read at load time,
-    // so nothing is written.
-    auto* file = qobject_cast<QFileDevice*>(m_device);
-    if (!m_device->isWritable() || (file && file->size() != m_fileSize)) {
-        m_device->close();
-        return false;
-    }
-    return true;
+    return m_device->isOpen() || reopenDevice(QIODevice::ReadOnly);
 }
 
 bool SEGYReader::writeAt(qint64 offset, const char* data, qint64 size)
@@ -91,19 +92,21 @@ bool SEGYReader::writeAt(qint64 offset, const char* data, qint64 size)
     return true;
 }
 
-bool SEGYReader::saveTextHeader(const QByteArray& text)
+bool SEGYReader::saveTextHeader(const QByteArray& text, SegyTextEncoding encoding)
 {
     if (!openDeviceForWriting())
         return false;
-    // Text shorter than the header is padded with EBCDIC spaces; longer text is cut.
-    QByteArray block(SegyTextHeaderSize, char(0x40));
-    const QByteArray ebcdic = SegyTextCodec::toEbcdic(text.left(SegyTextHeaderSize));
-    std::memcpy(block.data(), ebcdic.constData(), size_t(ebcdic.size()));
+    // Text shorter than the header is padded with spaces; longer text is cut.
+    const QByteArray latin1 = text.left(SegyTextHeaderSize).leftJustified(SegyTextHeaderSize, ' ');
+    const QByteArray block = encoding == SegyTextEncoding::Ebcdic ? SegyTextCodec::toEbcdic(latin1) : latin1;
 
     bool ok = writeAt(0, block.constData(), block.size());
     if (auto* file = qobject_cast<QFileDevice*>(m_device))
         ok = file->flush() && ok;
     reopenDevice(QIODevice::ReadOnly);
+    // Both readings of the header now show what the file holds.
+    if (ok)
+        std::memcpy(m_textHeader.data(), block.constData(), size_t(block.size()));
     return ok;
 }
 

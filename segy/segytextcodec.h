@@ -6,6 +6,10 @@
 
 namespace TarvelSEG {
 
+// How the textual header's characters are stored: through the EBCDIC table, or as
+// their own Latin-1 codes (an "ASCII" header).
+enum class SegyTextEncoding { Ebcdic, Latin1 };
+
 // The fixed EBCDIC reading of the textual file header and its exact inverse.
 // The table is a permutation of the 256 byte values, so reading a header
 // through it and writing it back restores every byte.

@@ -6,6 +6,8 @@
 #include "segyfieldtables.h"
 #include "segyfixturewriter.h"
 #include "segytraceheadertablemodel.h"
+#include "vexildataseries.h"
+#include "vexildataseriesrenderer.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -282,11 +284,21 @@ private slots:
         QCOMPARE(readAll(path), expected);
     }
 
-    void failedSaveKeepsTheMarksAndTellsTheUser()
+    void failedSaveKeepsTheEditsForARetry()
     {
         const QString path = writeFixture(threeTraces(), "moved.sgy");
+        SegyFixtureWriter expected = threeTraces();
+        expected.textHeader = QByteArray(160, char(0x40)) + ebcdicText("C 3 EDITED");
+        const auto base = expected.traceHeader;
+        expected.traceHeader = [base](int trace, SegyTraceHeader& header) {
+            base(trace, header);
+            if (trace == 2)
+                header.SRC_X = 42;
+        };
+
         SEGYFileWidget tab;
         tab.openFile(path);
+        textViewOf(tab)->topLevelItem(2)->setText(0, "C 3 EDITED");
         QAbstractItemModel* table = tableOf(tab);
         QVERIFY(table->setData(table->index(2, srcXColumn), 42, Qt::EditRole));
 
@@ -303,9 +315,79 @@ private slots:
         QCOMPARE(modelOf(tab)->modifiedRows(), QSet<int>{2});
         QVERIFY(tab.isModified());
 
-        // The marks stay for the user to save again once the file is back.
+        // Once the file is back the plot reads its samples again and the same Save writes every edit.
         QVERIFY(QDir().rmdir(path));
         QVERIFY(QFile::rename(aside, path));
+        auto* renderer = tab.findChild<VexilDataSeriesRenderer*>();
+        tab.findChild<QTableView*>(QStringLiteral("tracesTableView"))->setCurrentIndex(table->index(1, 0));
+        QCOMPARE(renderer->dataSeries().size(), 1);
+        QCOMPARE(renderer->dataSeries().first()->pointCount(), 10);
+        {
+            ModalResponder responder;
+            tab.saveChanges();
+            QVERIFY(responder.messages.isEmpty());
+        }
+        QCOMPARE(readAll(path).toHex(), expected.bytes().toHex());
+        QVERIFY(modelOf(tab)->modifiedRows().isEmpty());
+    }
+
+    void savedTextHeaderEditSurvivesACharsetToggle()
+    {
+        SegyFixtureWriter writer = threeTraces();
+        for (int line = 0; line < 40; ++line)
+            writer.textHeader += ebcdicText("C" + QByteArray::number(line + 1) + " OLD").leftJustified(80, char(0x40));
+        const QString path = writeFixture(writer);
+        QByteArray expected = readAll(path);
+        expected.replace(160, 80, ebcdicText("C3 NEW").leftJustified(80, char(0x40)));
+        expected.replace(320, 80, ebcdicText("C5 NEW").leftJustified(80, char(0x40)));
+
+        SEGYFileWidget tab;
+        tab.openFile(path);
+        textViewOf(tab)->topLevelItem(2)->setText(0, "C3 NEW");
+        tab.saveChanges();
+        tab.findChild<QAbstractButton*>(QStringLiteral("asciiRadioButton"))->click();
+        tab.findChild<QAbstractButton*>(QStringLiteral("ebcdicRadioButton"))->click();
+        QCOMPARE(textViewOf(tab)->topLevelItem(2)->text(0), QString("C3 NEW").leftJustified(80));
+        textViewOf(tab)->topLevelItem(4)->setText(0, "C5 NEW");
+        tab.saveChanges();
+
+        QCOMPARE(readAll(path).toHex(), expected.toHex());
+    }
+
+    void textHeaderIsSavedInTheCharacterSetOfTheViewEdited_data()
+    {
+        QTest::addColumn<bool>("ebcdicHeader");
+        QTest::addColumn<bool>("ebcdicView");
+        QTest::newRow("EBCDIC header, ASCII view") << true << false;
+        QTest::newRow("ASCII header, ASCII view") << false << false;
+        QTest::newRow("ASCII header, EBCDIC view") << false << true;
+    }
+
+    void textHeaderIsSavedInTheCharacterSetOfTheViewEdited()
+    {
+        QFETCH(bool, ebcdicHeader);
+        QFETCH(bool, ebcdicView);
+        // Twenty lines of text and twenty of every byte value but NUL, which the view shows as a space.
+        SegyFixtureWriter writer = threeTraces();
+        for (int line = 0; line < 20; ++line) {
+            const QByteArray text = "C" + QByteArray::number(line + 1) + " CLIENT";
+            writer.textHeader += ebcdicHeader ? ebcdicText(text).leftJustified(80, char(0x40)) : text.leftJustified(80);
+        }
+        for (int i = 0; i < 1600; ++i)
+            writer.textHeader += char(1 + i % 255);
+        const QString path = writeFixture(writer);
+        QByteArray expected = readAll(path);
+        expected.replace(320, 80, ebcdicView ? ebcdicText("C5 EDITED").leftJustified(80, char(0x40))
+                                             : QByteArray("C5 EDITED").leftJustified(80));
+
+        SEGYFileWidget tab;
+        tab.openFile(path);
+        if (!ebcdicView)
+            tab.findChild<QAbstractButton*>(QStringLiteral("asciiRadioButton"))->click();
+        textViewOf(tab)->topLevelItem(4)->setText(0, "C5 EDITED");
+        tab.saveChanges();
+
+        QCOMPARE(readAll(path).toHex(), expected.toHex());
     }
 
     void textHeaderExportIsFortyLinesOfEighty()

@@ -48,6 +48,23 @@ SegyFixtureWriter tracesFile(int byteOrder, int samples)
     return writer;
 }
 
+// One row per case for each of the two saves; saveEdit() below makes the save of a row.
+void addRowsForBothSaves(const char* caseColumn, std::initializer_list<const char*> cases)
+{
+    QTest::addColumn<QString>(caseColumn);
+    QTest::addColumn<bool>("textHeader");
+    for (const char* name : cases) {
+        QTest::addRow("%s, textual header", name) << QString(name) << true;
+        QTest::addRow("%s, trace headers", name) << QString(name) << false;
+    }
+}
+
+// Saves the textual header "EDITED", or trace 2 edited by editTrace().
+bool saveEdit(SEGYReader& reader, bool textHeader)
+{
+    return textHeader ? reader.saveTextHeader("EDITED") : reader.saveTraceHeaders({2});
+}
+
 // A buffer that can refuse to be opened for writing or fail after a number of bytes.
 class FailingBuffer : public QBuffer
 {
@@ -83,8 +100,8 @@ private slots:
     void cleanup();
     void savesEditedTraceHeadersByteExact_data();
     void savesEditedTraceHeadersByteExact();
-    void refusesToWriteWhenThePathNamesAnotherFile_data();
-    void refusesToWriteWhenThePathNamesAnotherFile();
+    void refusesAnotherFileAndSavesOnceTheLoadedOneIsBack_data();
+    void refusesAnotherFileAndSavesOnceTheLoadedOneIsBack();
     void reportsDeviceFailures_data();
     void reportsDeviceFailures();
     void traceBeyondFourGiBIsReadAndWrittenAtItsTrueOffset();
@@ -147,59 +164,81 @@ void TestSaveWriteBack::savesEditedTraceHeadersByteExact()
     QCOMPARE(reader.traceHeaders().at(traces.at(1))->SHOTPOINT_NUM, 0x01020304);
 }
 
-void TestSaveWriteBack::refusesToWriteWhenThePathNamesAnotherFile_data()
+void TestSaveWriteBack::refusesAnotherFileAndSavesOnceTheLoadedOneIsBack_data()
 {
-    QTest::addColumn<QString>("change");
-    QTest::addColumn<bool>("textHeader");
-    for (const char* change : {"vanished", "replaced", "moved in", "became a directory", "grew", "shrank"}) {
-        QTest::addRow("%s, textual header", change) << QString(change) << true;
-        QTest::addRow("%s, trace headers", change) << QString(change) << false;
-    }
+    addRowsForBothSaves("change", {"vanished", "replaced", "moved in", "became a directory", "grew", "shrank"});
 }
 
-void TestSaveWriteBack::refusesToWriteWhenThePathNamesAnotherFile()
+void TestSaveWriteBack::refusesAnotherFileAndSavesOnceTheLoadedOneIsBack()
 {
     QFETCH(QString, change);
     QFETCH(bool, textHeader);
 
     QTemporaryDir dir;
     const QString path = dir.filePath("loaded.sgy");
+    const QString aside = dir.filePath("aside.sgy");
     const QString other = dir.filePath("other.sgy");
     const SegyFixtureWriter writer = tracesFile(BigEndian, 10);
     QVERIFY(writer.writeTo(path));
     QVERIFY(writer.writeTo(other)); // same size and bytes: only its identity differs
+    SegyFixtureWriter expected = writer;
+    if (textHeader)
+        expected.textHeader = QByteArray::fromHex("c5c4c9e3c5c4"); // EDITED
+    else
+        expected.traceHeader = [](int trace, SegyTraceHeader& header) {
+            if (trace == 2)
+                editTrace(header, trace);
+        };
 
     SEGYReader reader;
     QVERIFY(reader.loadFromFile(path));
     editTrace(*reader.traceHeaders().at(2), 2);
 
-    if (change == "vanished") {
-        QVERIFY(QFile::remove(path));
-    } else if (change == "replaced") {
-        QVERIFY(QFile::remove(path));
-        QVERIFY(QFile::copy(other, path));
-    } else if (change == "moved in") {
-        QVERIFY(std::rename(other.toLocal8Bit().constData(), path.toLocal8Bit().constData()) == 0);
-        QVERIFY(QFile::copy(path, other));
-    } else if (change == "became a directory") {
-        QVERIFY(QFile::remove(path));
-        QVERIFY(QDir(dir.path()).mkdir("loaded.sgy"));
-    } else {
+    const bool resized = change == "grew" || change == "shrank";
+    if (resized) {
         QFile file(path);
         QVERIFY(file.resize(change == "grew" ? file.size() + 1 : file.size() - 1));
+    } else {
+        QVERIFY(QFile::rename(path, aside));
     }
+    if (change == "replaced")
+        QVERIFY(QFile::copy(other, path));
+    else if (change == "moved in")
+        QVERIFY(QFile::rename(other, path));
+    else if (change == "became a directory")
+        QVERIFY(QDir(dir.path()).mkdir("loaded.sgy"));
     const QByteArray atPath = QFileInfo(path).isFile() ? SegyTestFiles::read(path) : QByteArray();
 
-    const bool saved = textHeader ? reader.saveTextHeader("EDITED") : reader.saveTraceHeaders({2});
-    QVERIFY(!saved);
-    if (change == "vanished")
-        QVERIFY(!QFileInfo::exists(path));
+    // Refused on every attempt, and no other file is read in place of the loaded one.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QVERIFY(!saveEdit(reader, textHeader));
+        if (change == "vanished")
+            QVERIFY(!QFileInfo::exists(path));
+        else if (change == "became a directory")
+            QVERIFY(QFileInfo(path).isDir());
+        else
+            QCOMPARE(SegyTestFiles::read(path).toHex(), atPath.toHex());
+        QVERIFY(!reader.readTraceSamples(1, SampleFormatIeeeFloat32, 10));
+    }
+
+    // The loaded file back as it was: its samples are read again before any save, and the
+    // retry writes exactly the edit.
+    if (resized)
+        QVERIFY(writer.writeTo(path)); // same file, rewritten at its old size
     else if (change == "became a directory")
-        QVERIFY(QFileInfo(path).isDir());
-    else
-        QCOMPARE(SegyTestFiles::read(path).toHex(), atPath.toHex());
-    // The device could not be made writable, so it is closed.
-    QVERIFY(!reader.readTraceSamples(0, SampleFormatIeeeFloat32, 10));
+        QVERIFY(QDir(dir.path()).rmdir("loaded.sgy"));
+    else if (change != "vanished")
+        QVERIFY(QFile::remove(path));
+    if (!resized)
+        QVERIFY(QFile::rename(aside, path));
+    float* samples = reader.readTraceSamples(1, SampleFormatIeeeFloat32, 10);
+    QVERIFY(samples);
+    delete[] samples;
+    QVERIFY(saveEdit(reader, textHeader));
+    QCOMPARE(SegyTestFiles::read(path).toHex(), expected.bytes().toHex());
+    samples = reader.readTraceSamples(1, SampleFormatIeeeFloat32, 10);
+    QVERIFY(samples);
+    delete[] samples;
 }
 
 void TestSaveWriteBack::reportsDeviceFailures_data()

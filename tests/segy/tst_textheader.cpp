@@ -130,21 +130,27 @@ void TestTextHeader::savingTheEbcdicReadingRestoresEveryByte()
 
 void TestTextHeader::savePadsShortTextAndCutsLongText_data()
 {
+    QTest::addColumn<int>("encoding");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("written");
 
+    const int ebcdic = int(SegyTextEncoding::Ebcdic);
+    const int latin1 = int(SegyTextEncoding::Latin1);
     const QByteArray spaces(3200, char(0x40));
-    QTest::newRow("empty") << QByteArray() << spaces;
-    QTest::newRow("single capital A") << QByteArray("A") << QByteArray::fromHex("C1") + spaces.left(3199);
+    QTest::newRow("empty") << ebcdic << QByteArray() << spaces;
+    QTest::newRow("single capital A") << ebcdic << QByteArray("A") << QByteArray::fromHex("C1") + spaces.left(3199);
     const QByteArray line = QByteArray("C 1 CLIENT 0123456789").leftJustified(80, ' ');
     QByteArray lineEbcdic = QByteArray::fromHex("C340F140C3D3C9C5D5E340F0F1F2F3F4F5F6F7F8F9");
     lineEbcdic = lineEbcdic.leftJustified(80, char(0x40));
-    QTest::newRow("one line") << line << lineEbcdic + spaces.left(3120);
-    QTest::newRow("longer than the header") << QByteArray(4000, 'a') << QByteArray(3200, char(0x81));
+    QTest::newRow("one line") << ebcdic << line << lineEbcdic + spaces.left(3120);
+    QTest::newRow("longer than the header") << ebcdic << QByteArray(4000, 'a') << QByteArray(3200, char(0x81));
+    QTest::newRow("Latin-1, one line") << latin1 << line << line.leftJustified(3200, ' ');
+    QTest::newRow("Latin-1, longer than the header") << latin1 << QByteArray(4000, '\xe9') << QByteArray(3200, '\xe9');
 }
 
 void TestTextHeader::savePadsShortTextAndCutsLongText()
 {
+    QFETCH(int, encoding);
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, written);
 
@@ -156,13 +162,14 @@ void TestTextHeader::savePadsShortTextAndCutsLongText()
 
     SEGYReader reader;
     QVERIFY(reader.loadFromFile(path));
-    QVERIFY(reader.saveTextHeader(text));
+    QVERIFY(reader.saveTextHeader(text, SegyTextEncoding(encoding)));
     const QByteArray after = SegyTestFiles::read(path);
     QCOMPARE(after.size(), before.size());
     QCOMPARE(after.left(3200).toHex(), written.toHex());
     QCOMPARE(after.mid(3200), before.mid(3200));
-    // The stored header is what was loaded; the tab keeps the edited text.
-    QCOMPARE(reader.textHeaderBytes(), before.left(3200));
+    // Both readings now show what the file holds, not what was loaded.
+    QCOMPARE(reader.textHeaderBytes().toHex(), written.toHex());
+    QCOMPARE(reader.textHeaderAscii(), QString::fromLatin1(written));
 }
 
 QTEST_GUILESS_MAIN(TestTextHeader)
