@@ -8,6 +8,7 @@
 #include "settingsstore.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFont>
 #include <QHeaderView>
@@ -81,6 +82,14 @@ SEGYFileWidget::SEGYFileWidget(QWidget* parent)
     ui->tracePlotSplitter->setStretchFactor(0, 600);
     ui->tracePlotSplitter->setStretchFactor(1, 100);
 
+    applyTableFont();
+
+    setupPlot(SettingsStore::theme());
+    updatePlot();
+}
+
+void SEGYFileWidget::applyTableFont()
+{
     QFont tableFont(QStringLiteral("Monospace"), 10);
     tableFont.setStyleHint(QFont::Monospace);
     ui->summaryTreeWidget->setFont(tableFont);
@@ -89,9 +98,16 @@ SEGYFileWidget::SEGYFileWidget(QWidget* parent)
     ui->traceHeadersList->setFont(tableFont);
     ui->tracesTableView->setFont(tableFont);
     tableModel->setFont(tableFont);
+}
 
-    setupPlot(SettingsStore::theme());
-    updatePlot();
+bool SEGYFileWidget::event(QEvent* event)
+{
+    // Under a stylesheet, a view polished while the tab had no parent (a load fills some views
+    // before the window adds the tab) forgets that its font was set, and the new parent then hands
+    // it its own font: set the views' font again.
+    if (event->type() == QEvent::ParentChange)
+        applyTableFont();
+    return AbstractFileWidget::event(event);
 }
 
 SEGYFileWidget::~SEGYFileWidget()
