@@ -30,7 +30,6 @@ using TarvelSEG::SegyBinaryHeader;
 namespace {
 
 constexpr int textHeaderLineLength = 80;
-constexpr int sortRole = Qt::UserRole + 1;
 
 QString hexBytes(const quint8* bytes, int count)
 {
@@ -63,7 +62,7 @@ SEGYFileWidget::SEGYFileWidget(QWidget* parent)
 
     proxyModel = new SegyTraceHeaderFilterProxyModel(this);
     proxyModel->setSourceModel(tableModel);
-    proxyModel->setSortRole(sortRole);
+    proxyModel->setSortRole(SegyTraceHeaderTableModel::SortRole);
 
     ui->tracesTableView->setModel(proxyModel);
     ui->tracesTableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
