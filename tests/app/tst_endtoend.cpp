@@ -109,6 +109,9 @@ QString TestEndToEnd::start(QProcess& program, const QStringList& arguments)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // The program draws nothing with OpenGL. With GL integration Qt loads Mesa's software driver
+    // under Xvfb, which keeps an allocation the leak checker reports once the driver is unloaded.
+    env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
     // A settings store of the test's own: default theme, no update server.
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
     program.setProcessEnvironment(env);
