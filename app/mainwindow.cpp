@@ -4,6 +4,7 @@
 #include "programinfo.h"
 #include "segyfilewidget.h"
 #include "settingsstore.h"
+#include "theme.h"
 #include "updatecheck.h"
 
 #include <QAction>
@@ -62,7 +63,7 @@ MainWindow::MainWindow(QWidget* parent)
     logoLabel->setOpenExternalLinks(true);
     logoLabel->setText(QStringLiteral("<a href=\"%1\"><img src=\":/imgs/%2\"></a>")
                            .arg(QString::fromLatin1(ProgramInfo::webSite),
-                                theme == 1 ? QStringLiteral("logo-inline_dark.png") : QStringLiteral("logo-inline_light.png")));
+                                theme == Theme::dark ? QStringLiteral("logo-inline_dark.png") : QStringLiteral("logo-inline_light.png")));
     auto* spacer = new QWidget(this);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     spacer->setVisible(true);

@@ -8,6 +8,7 @@
 #include "settingsstore.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFont>
 #include <QHeaderView>
@@ -29,7 +30,6 @@ using TarvelSEG::SegyBinaryHeader;
 namespace {
 
 constexpr int textHeaderLineLength = 80;
-constexpr int sortRole = Qt::UserRole + 1;
 
 QString hexBytes(const quint8* bytes, int count)
 {
@@ -62,7 +62,7 @@ SEGYFileWidget::SEGYFileWidget(QWidget* parent)
 
     proxyModel = new SegyTraceHeaderFilterProxyModel(this);
     proxyModel->setSourceModel(tableModel);
-    proxyModel->setSortRole(sortRole);
+    proxyModel->setSortRole(SegyTraceHeaderTableModel::SortRole);
 
     ui->tracesTableView->setModel(proxyModel);
     ui->tracesTableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -81,6 +81,14 @@ SEGYFileWidget::SEGYFileWidget(QWidget* parent)
     ui->tracePlotSplitter->setStretchFactor(0, 600);
     ui->tracePlotSplitter->setStretchFactor(1, 100);
 
+    applyTableFont();
+
+    setupPlot(SettingsStore::theme());
+    updatePlot();
+}
+
+void SEGYFileWidget::applyTableFont()
+{
     QFont tableFont(QStringLiteral("Monospace"), 10);
     tableFont.setStyleHint(QFont::Monospace);
     ui->summaryTreeWidget->setFont(tableFont);
@@ -89,9 +97,16 @@ SEGYFileWidget::SEGYFileWidget(QWidget* parent)
     ui->traceHeadersList->setFont(tableFont);
     ui->tracesTableView->setFont(tableFont);
     tableModel->setFont(tableFont);
+}
 
-    setupPlot(SettingsStore::theme());
-    updatePlot();
+bool SEGYFileWidget::event(QEvent* event)
+{
+    // Under a stylesheet, a view polished while the tab had no parent (a load fills some views
+    // before the window adds the tab) forgets that its font was set, and the new parent then hands
+    // it its own font: set the views' font again.
+    if (event->type() == QEvent::ParentChange)
+        applyTableFont();
+    return AbstractFileWidget::event(event);
 }
 
 SEGYFileWidget::~SEGYFileWidget()

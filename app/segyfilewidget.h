@@ -51,6 +51,9 @@ public:
 signals:
     void editingCompleted();
 
+protected:
+    bool event(QEvent* event) override;
+
 private slots:
     void on_ebcdicRadioButton_toggled(bool checked);
     void on_textHeaderTreeWidget_itemChanged(QTreeWidgetItem* item, int column);
@@ -75,6 +78,7 @@ private:
     void releasePlotSeries();
 
     void fillFieldList();
+    void applyTableFont();
     void clearViews();
     void showLoadFailure(const QString& errors);
     // Fills every view from a loaded reader and enables the tab.

@@ -41,6 +41,7 @@ void SEGYFileWidget::on_traceEditApplyButton_clicked()
     ExpressionColumnEdit edit(ui->traceEditExpressionLineEdit->text(), target);
     switch (edit.compute(records)) {
     case ExpressionColumnEdit::Status::NotCompiled:
+    case ExpressionColumnEdit::Status::Stopped:
         QMessageBox::warning(this, tr("Expression"),
                              tr("The expression cannot be computed; nothing was changed.\n\n%1")
                                  .arg(edit.errorText().trimmed()));

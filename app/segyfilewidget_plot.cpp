@@ -5,7 +5,7 @@
 #include "segyfieldtables.h"
 #include "segytraceheaderfilterproxymodel.h"
 #include "segytraceheadertablemodel.h"
-#include "settingsstore.h"
+#include "theme.h"
 #include "vexilabstractaxis.h"
 #include "vexilcurve.h"
 #include "vexildataseries.h"
@@ -79,7 +79,7 @@ void SEGYFileWidget::setupPlot(int theme)
 
     renderer->setBackgroundColor(QApplication::palette().brush(QPalette::Current, QPalette::Window).color());
 
-    if (theme == SettingsStore::darkTheme) {
+    if (theme == Theme::dark) {
         const QColor foreground(181, 211, 226);
         const QColor grid(44, 44, 44);
         renderer->setPlotAreaColor(QColor(25, 25, 25));

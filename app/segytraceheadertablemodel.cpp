@@ -62,10 +62,16 @@ bool fitsField(const SegyField& field, qint64 number)
 }
 
 // Hexadecimal text for a raw field: only hex digits, exactly enough of them for the field's width
-// (an odd count puts a single digit in the first byte, "abc" being 0A BC).
+// (an odd count puts a single digit in the first byte, "abc" being 0A BC). A number, such as an
+// expression's result, gives its decimal digits padded with zeros to the field's width, so 0 is
+// all zero bytes and 12 in a 4-byte field is 00 00 00 12: the digits a raw cell shows come back
+// as the same bytes.
 bool decodeRawField(const SegyField& field, const QVariant& value, QByteArray* bytes)
 {
-    const QByteArray text = value.toByteArray();
+    const bool isText = value.userType() == QMetaType::QString || value.userType() == QMetaType::QByteArray;
+    QByteArray text = value.toByteArray();
+    if (!isText && !text.isEmpty())
+        text = text.rightJustified(2 * field.width, '0');
     if (text.isEmpty() || (text.size() + 1) / 2 != field.width)
         return false;
     for (const char c : text) {
@@ -133,14 +139,15 @@ void SegyTraceHeaderTableModel::clearModified()
     endResetModel();
 }
 
-int SegyTraceHeaderTableModel::rowCount(const QModelIndex&) const
+// A table: only the root has rows and columns, cells have no children.
+int SegyTraceHeaderTableModel::rowCount(const QModelIndex& parent) const
 {
-    return m_reader ? m_records.size() : 0;
+    return m_reader && !parent.isValid() ? m_records.size() : 0;
 }
 
-int SegyTraceHeaderTableModel::columnCount(const QModelIndex&) const
+int SegyTraceHeaderTableModel::columnCount(const QModelIndex& parent) const
 {
-    return ColumnCount;
+    return parent.isValid() ? 0 : ColumnCount;
 }
 
 QVariant SegyTraceHeaderTableModel::data(const QModelIndex& index, int role) const

@@ -56,7 +56,7 @@ public:
     [[nodiscard]] QVariant fieldValueAt(const TarvelSEG::SegyTraceHeader* header, int column, int role) const;
 
     // Whether `value` can be stored in `column` exactly (an integer within the field's range, or
-    // hexadecimal digits of exactly the raw field's width).
+    // hexadecimal digits of exactly the raw field's width; a number's digits are zero-padded to it).
     [[nodiscard]] static bool acceptsValue(int column, const QVariant& value);
 
 signals:

@@ -20,6 +20,12 @@ int SettingsStore::theme()
     return theme(settings);
 }
 
+QString SettingsStore::updateHost()
+{
+    QSettings settings{QLatin1String(organisationName), QLatin1String(applicationName)};
+    return readGeneral(settings, updateHostKey, QString()).toString();
+}
+
 QColor SettingsStore::accent()
 {
     QSettings settings{QLatin1String(organisationName), QLatin1String(applicationName)};

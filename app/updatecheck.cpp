@@ -8,17 +8,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSettings>
 #include <QSysInfo>
 #include <QThread>
 #include <QUrl>
 #include <QVersionNumber>
 
 namespace {
-
-// No server is built in: the check runs only where one has been configured.
-const char* const defaultUpdateHost = "";
-const char* const updateHostKey = "updateHost";
 
 // The https URL of the server alone (host and port), or an invalid URL when the setting holds
 // anything else, so that a stray path, user or query in the setting never reaches a request.
@@ -40,7 +35,8 @@ UpdateCheck::UpdateCheck(QObject* parent)
     , productName(QStringLiteral("SegYDravik"))
     , version(QString::fromLatin1(ProgramInfo::version))
     , edition(QStringLiteral("DEMO"))
-    , host(configuredHost())
+    // No server is built in: the check runs only where one has been configured.
+    , host(SettingsStore::updateHost())
 {
     manager = new QNetworkAccessManager(this);
     connect(manager, &QNetworkAccessManager::finished, this, &UpdateCheck::finished);
@@ -63,15 +59,6 @@ QString UpdateCheck::userAtHost(const QString& userName, const QString& hostName
     if (hostName.isNull())
         return userName;
     return QStringLiteral("%1@%2").arg(userName, hostName);
-}
-
-QString UpdateCheck::configuredHost()
-{
-    QSettings settings(QLatin1String(SettingsStore::organisationName), QLatin1String(SettingsStore::applicationName));
-    settings.beginGroup(QLatin1String(SettingsStore::groupName));
-    const QString value = settings.value(QLatin1String(updateHostKey), QLatin1String(defaultUpdateHost)).toString();
-    settings.endGroup();
-    return value;
 }
 
 QByteArray UpdateCheck::clientRecord(const QDateTime& now) const

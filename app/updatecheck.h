@@ -24,8 +24,6 @@ public:
     // empty without a user name.
     [[nodiscard]] static QString userAtHost();
     [[nodiscard]] static QString userAtHost(const QString& userName, const QString& hostName);
-    // The update server from the settings store; empty means no update check.
-    [[nodiscard]] static QString configuredHost();
     // The comma-separated record that the request carries, before encoding.
     [[nodiscard]] QByteArray clientRecord(const QDateTime& now) const;
 

@@ -42,6 +42,12 @@ ExpressionColumnEdit::Status ExpressionColumnEdit::compute(const QVector<TarvelS
         }
         evaluator.setRowIndex(row);
         const double result = evaluator.evaluate(noValues);
+        if (evaluator.evaluationStopped()) {
+            m_errorText = evaluator.errorText();
+            m_refusedTrace = row;
+            m_status = Status::Stopped;
+            return m_status;
+        }
         if (!storableValue(result, m_targetColumn, &values[row])) {
             m_refusedTrace = row;
             m_refusedValue = result;

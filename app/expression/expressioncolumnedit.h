@@ -14,6 +14,7 @@ public:
     enum class Status {
         Computed,     // values() holds one storable value per trace
         NotCompiled,  // errorText() holds the parser's errors
+        Stopped,      // the evaluation for refusedTrace() was stopped; errorText() says why
         ValueRefused, // refusedTrace() gave refusedValue(), which the field cannot hold
     };
 

@@ -7,6 +7,28 @@
 #include <memory>
 #include <vector>
 
+// Stops a loop that runs too long: exprtk calls it when one run of a loop exceeds the limit, and
+// its base class then throws, which ends the evaluation.
+struct LoopGuard : exprtk::loop_runtime_check {
+    // Far more than any sensible per-trace computation loops (a runaway loop still stops within a
+    // fraction of a second, on the first trace, instead of hanging the program for good).
+    static constexpr unsigned long long iterationLimit = 1000000;
+
+    LoopGuard()
+    {
+        loop_set = e_all_loops;
+        max_loop_iterations = iterationLimit;
+    }
+
+    void handle_runtime_violation(const violation_context& context) override
+    {
+        violated = true;
+        exprtk::loop_runtime_check::handle_runtime_violation(context);
+    }
+
+    bool violated = false;
+};
+
 // The expression library's objects behind one ExpressionEvaluator.
 struct ExpressionEngine {
     using SymbolTable = exprtk::symbol_table<double>;
@@ -19,9 +41,12 @@ struct ExpressionEngine {
     {
         // The table is a shared handle: registered once, it follows every later change.
         expression.register_symbol_table(symbolTable);
+        // Compiled loops keep a pointer to the guard.
+        parser.register_loop_runtime_check(loopGuard);
     }
 
     // Declared first so that they outlive the table and the compiled expression that call them.
+    LoopGuard loopGuard;
     std::vector<std::unique_ptr<ExprTkFuncWrapper>> functions;
     SymbolTable symbolTable;
     Expression expression;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <string>
 
 namespace {
@@ -45,6 +46,7 @@ void ExpressionEvaluator::setExpression(const QString& text, const QStringList& 
 {
     // Until the new text has compiled nothing may run the old tree: its variables are going away.
     m_compiled = false;
+    m_evaluationStopped = false;
     m_usedVariables.clear();
     m_errorText.clear();
     m_names = names;
@@ -69,6 +71,7 @@ void ExpressionEvaluator::setExpression(const QString& text, const QStringList& 
 
 void ExpressionEvaluator::compileStoredText()
 {
+    m_evaluationStopped = false;
     m_compiled = m_engine->parser.compile(toUtf8(m_text), m_engine->expression);
     if (m_compiled)
         collectUsedVariables();
@@ -100,9 +103,13 @@ void ExpressionEvaluator::formatErrors()
     const std::size_t count = m_engine->parser.error_count();
     for (std::size_t i = 0; i < count; ++i) {
         const auto error = m_engine->parser.get_error(i);
-        m_errorText += QStringLiteral("Error: %1 Position: %2 Type: [%3] Msg: %4\n")
-                           .arg(QString::number(i), QString::number(quint64(error.token.position)),
-                                errorModeName(error.mode), QString::fromStdString(error.diagnostic));
+        // Errors about the whole text, such as an empty one, have no position.
+        const bool hasPosition = error.token.position != std::numeric_limits<std::size_t>::max();
+        const QString position =
+            hasPosition ? QStringLiteral(" Position: %1").arg(quint64(error.token.position)) : QString();
+        m_errorText += QStringLiteral("Error: %1%2 Type: [%3] Msg: %4\n")
+                           .arg(QString::number(i), position, errorModeName(error.mode),
+                                QString::fromStdString(error.diagnostic));
     }
 }
 
@@ -118,11 +125,22 @@ double ExpressionEvaluator::evaluate(const std::vector<double>& values)
     }
     if (!m_compiled)
         return 0.0;
+    m_engine->loopGuard.violated = false;
     try {
         return m_engine->expression.value();
     } catch (...) {
+        m_evaluationStopped = true;
+        m_errorText = m_engine->loopGuard.violated
+            ? QStringLiteral("A loop ran more than %1 times; the evaluation was stopped.\n")
+                  .arg(LoopGuard::iterationLimit)
+            : QStringLiteral("A function of the expression failed; the evaluation was stopped.\n");
         return 0.0;
     }
+}
+
+bool ExpressionEvaluator::evaluationStopped() const
+{
+    return m_evaluationStopped;
 }
 
 void ExpressionEvaluator::setRowIndex(double index)
@@ -226,9 +244,11 @@ double ExpressionEvaluator::evaluateOnce(const QString& text, const QList<QPair<
         for (const auto& value : values)
             table.add_constant(toUtf8(value.first), value.second);
         table.add_constants();
+        LoopGuard loopGuard;
         ExpressionEngine::Expression expression;
         expression.register_symbol_table(table);
         ExpressionEngine::Parser parser;
+        parser.register_loop_runtime_check(loopGuard);
         if (!parser.compile(toUtf8(text), expression))
             return 0.0;
         return expression.value();

@@ -16,7 +16,8 @@ struct ExpressionEngine;
 // evaluates it as often as needed in double precision. Names are matched ignoring case; a name the
 // expression library refuses (a reserved word, a built-in function, a duplicate) stays unbound.
 // Nothing here throws: a failed compile leaves isValid() false and errorText() filled, and every
-// evaluation then gives 0.0.
+// evaluation then gives 0.0. An evaluation that fails, such as a loop that runs away, gives 0.0
+// too, and sets evaluationStopped() and errorText().
 class ExpressionEvaluator
 {
 public:
@@ -32,6 +33,8 @@ public:
     void setExpression(const QString& text, const QStringList& names);
     // Copies values into the slots (at most one per slot) and evaluates.
     double evaluate(const std::vector<double>& values);
+    // Whether an evaluation since the last compile was stopped; errorText() says why.
+    [[nodiscard]] bool evaluationStopped() const;
     void setRowIndex(double index);
 
     // Sets slot `index` for the next evaluation; out-of-range indices are ignored.
@@ -66,6 +69,7 @@ private:
     double m_rowIndex = 0.0;
     std::unique_ptr<ExpressionEngine> m_engine;
     bool m_compiled = false;
+    bool m_evaluationStopped = false;
     QString m_text;
     QStringList m_names;
     QString m_errorText;

@@ -136,7 +136,24 @@ struct Tab {
             column << source->data(source->index(row, sourceColumn)).toInt();
         return column;
     }
+
+    QStringList texts(int sourceColumn) const
+    {
+        QStringList column;
+        for (int row = 0; row < source->rowCount(); ++row)
+            column << source->data(source->index(row, sourceColumn)).toString();
+        return column;
+    }
 };
+
+// The same text in every trace's cell.
+QStringList everyTrace(const QString& text)
+{
+    QStringList texts;
+    for (int i = 0; i < traceCount; ++i)
+        texts << text;
+    return texts;
+}
 
 QVector<int> fromArray(const int (&values)[traceCount])
 {
@@ -207,14 +224,57 @@ private slots:
         QVERIFY(!tab.apply->isEnabled());
     }
 
+    void applyingTheCellsOwnTextFillsTheColumnWithIt_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("integer field") << 2 << column("CDP_X") << "3000";
+        QTest::newRow("2-byte raw field of zeros") << 0 << column("UNNASSIGNED_1") << "0000";
+        QTest::newRow("4-byte raw field") << 2 << column("UNNASSIGNED_3") << "00000101";
+    }
+
     void applyingTheCellsOwnTextFillsTheColumnWithIt()
     {
+        QFETCH(int, row);
+        QFETCH(int, target);
+        QFETCH(QString, text);
         Tab tab(writeFixture());
-        tab.table->setCurrentIndex(tab.proxy->index(2, column("CDP_X")));
-        QCOMPARE(tab.field->text(), QStringLiteral("3000"));
+        tab.table->setCurrentIndex(tab.proxy->index(row, target));
+        QCOMPARE(tab.field->text(), text);
         tab.edit->click();
+        MessageBoxCatcher boxes;
         tab.apply->click();
-        QCOMPARE(tab.values(column("CDP_X")), QVector<int>(traceCount, 3000));
+        QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('\n')));
+        QCOMPARE(tab.texts(target), everyTrace(text));
+    }
+
+    void rawFieldsTakeTheResultsDigits_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList lastRaw = {lastRawBytes[0], lastRawBytes[1], lastRawBytes[2], lastRawBytes[3], lastRawBytes[4]};
+        QTest::newRow("0 into 2 bytes") << "0" << column("UNNASSIGNED_1") << everyTrace("0000");
+        QTest::newRow("row index into 2 bytes") << "ROWIDX * 1001" << column("UNNASSIGNED_2")
+                                                << QStringList{"0000", "1001", "2002", "3003", "4004"};
+        QTest::newRow("0 into 4 bytes") << "0" << column("UNNASSIGNED_3") << everyTrace("00000000");
+        QTest::newRow("8 digits into 4 bytes") << "12345678" << column("UNNASSIGNED_3")
+                                               << everyTrace("12345678");
+        QTest::newRow("the field's own digits") << "UNNASSIGNED_3" << column("UNNASSIGNED_3") << lastRaw;
+    }
+
+    void rawFieldsTakeTheResultsDigits()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, target);
+        QFETCH(QStringList, expected);
+        Tab tab(writeFixture());
+        tab.openEdit(target, text);
+        MessageBoxCatcher boxes;
+        tab.apply->click();
+        QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('\n')));
+        QCOMPARE(tab.texts(target), expected);
     }
 
     void rowIndexIsFileOrderWhenTheTableIsSorted()
@@ -269,6 +329,11 @@ private slots:
         QTest::newRow("infinite") << "1 / (ROWIDX - 2)" << column("CDP_X") << "trace 3";
         QTest::newRow("beyond 32 bits") << "CDP_X * 1000000" << column("CDP_X") << "trace 3";
         QTest::newRow("beyond a 16-bit field") << "ROWIDX * 20000" << column("TR_CODE") << "trace 5";
+        QTest::newRow("more digits than 2 raw bytes hold") << "ROWIDX * 5000" << column("UNNASSIGNED_1") << "trace 3";
+        QTest::newRow("more digits than 4 raw bytes hold") << "123456789" << column("UNNASSIGNED_3") << "trace 1";
+        QTest::newRow("negative into raw bytes") << "-1" << column("UNNASSIGNED_2") << "trace 1";
+        QTest::newRow("loop that never ends") << "for (var i := 0; i >= 0; i += 1) { TR_NO := TR_NO + 1; }; TR_NO"
+                                              << column("TR_NO") << "A loop ran more than";
     }
 
     void refusedEditWritesNothingAndSaysWhy()

@@ -83,27 +83,66 @@ private slots:
     void brokenExpressionGivesZeroAndTheParserError_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::newRow("empty") << "";
-        QTest::newRow("column index is never bound") << "COLIDX + 1";
-        QTest::newRow("unknown name") << "NO_SUCH_FIELD";
-        QTest::newRow("dangling operator") << "TR_NO +";
+        QTest::addColumn<QString>("start");
+        // An error about the whole text has no position to show.
+        QTest::newRow("empty") << "" << "Error: 0 Type: [";
+        QTest::newRow("column index is never bound") << "COLIDX + 1" << "Error: 0 Position: 0 Type: [";
+        QTest::newRow("unknown name") << "NO_SUCH_FIELD" << "Error: 0 Position: 0 Type: [";
+        QTest::newRow("dangling operator") << "TR_NO +" << "Error: 0 Position: ";
     }
 
     void brokenExpressionGivesZeroAndTheParserError()
     {
         QFETCH(QString, text);
+        QFETCH(QString, start);
         ExpressionEvaluator evaluator;
         // A good expression first: its compiled tree must not survive the broken one.
         evaluator.setExpression(QStringLiteral("TR_NO + 1"), segyTraceHeaderTrMnemonics);
         QVERIFY(evaluator.isValid());
         evaluator.setExpression(text, segyTraceHeaderTrMnemonics);
         QVERIFY(!evaluator.isValid());
-        QVERIFY2(evaluator.errorText().startsWith(QStringLiteral("Error: 0 Position: ")), qPrintable(evaluator.errorText()));
+        QVERIFY2(evaluator.errorText().startsWith(start), qPrintable(evaluator.errorText()));
+        QVERIFY2(!evaluator.errorText().contains(QString::number(std::numeric_limits<quint64>::max())),
+                 qPrintable(evaluator.errorText()));
         QVERIFY(evaluator.errorText().endsWith(QLatin1Char('\n')));
         QCOMPARE(evaluator.evaluate(numberedValues(segyTraceHeaderTrMnemonics.size())), 0.0);
         QCOMPARE(evaluator.expressionText(), text);
         QCOMPARE(evaluator.variableNames().mid(segyTraceHeaderTrMnemonics.size()),
                  QStringList({QStringLiteral("ROWIDX"), QStringLiteral("COLIDX")}));
+    }
+
+    void runawayLoopIsStopped_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("for") << "for (var i := 0; i >= 0; i += 1) { a := a + 1; }; a";
+        // Loops whose condition is a constant do not compile: these run away only as evaluated.
+        QTest::newRow("while") << "while (a > 0) { a += 1; }; a";
+        QTest::newRow("repeat") << "repeat a += 1; until (a < 0); a";
+        QTest::newRow("inner of two") << "for (var i := 0; i < 2; i += 1) { while (a > 0) { a += 1; }; }; a";
+    }
+
+    void runawayLoopIsStopped()
+    {
+        QFETCH(QString, text);
+        ExpressionEvaluator evaluator;
+        evaluator.setExpression(text, {QStringLiteral("a")});
+        QVERIFY2(evaluator.isValid(), qPrintable(evaluator.errorText()));
+        QVERIFY(!evaluator.evaluationStopped());
+        QCOMPARE(evaluator.evaluate({1.0}), 0.0);
+        QVERIFY(evaluator.evaluationStopped());
+        QVERIFY2(evaluator.errorText().startsWith(QStringLiteral("A loop ran more than 1000000 times")),
+                 qPrintable(evaluator.errorText()));
+    }
+
+    void loopWithinTheLimitRuns()
+    {
+        ExpressionEvaluator evaluator;
+        evaluator.setExpression(QStringLiteral("var s := 0; for (var i := 0; i < 1000000; i += 1) { s += a; }; s"),
+                                {QStringLiteral("a")});
+        QVERIFY2(evaluator.isValid(), qPrintable(evaluator.errorText()));
+        QCOMPARE(evaluator.evaluate({2.0}), 2000000.0);
+        QVERIFY(!evaluator.evaluationStopped());
+        QVERIFY(evaluator.errorText().isEmpty());
     }
 
     void refusedNamesStayUnbound()

@@ -2,8 +2,10 @@
 
 #include "mainwindow.h"
 #include "segyfixturewriter.h"
+#include "theme.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QFileDialog>
 #include <QLabel>
@@ -99,6 +101,7 @@ private slots:
     void aboutShowsTitleAndVersion();
     void logoFollowsTheTheme_data();
     void logoFollowsTheTheme();
+    void tabViewsKeepTheirFontUnderTheStyleSheet();
 
 private:
     [[nodiscard]] QString path(const QString& name) const { return dir.filePath(name); }
@@ -119,6 +122,7 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::cleanup()
 {
+    qApp->setStyleSheet(QString());
     QSettings(QStringLiteral("TARVEL_Software"), QStringLiteral("Orlith")).clear();
 }
 
@@ -455,6 +459,25 @@ void TestMainWindow::logoFollowsTheTheme()
     QVERIFY(logo);
     QVERIFY2(logo->text().contains(QStringLiteral("src=\":/imgs/%1\"").arg(image)), qPrintable(logo->text()));
     QVERIFY(logo->text().startsWith(QStringLiteral("<a href=\"https://")));
+}
+
+void TestMainWindow::tabViewsKeepTheirFontUnderTheStyleSheet()
+{
+    qApp->setStyleSheet(Theme::styleSheet(Theme::dark));
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.openFile(path("a.sgy"));
+    QWidget* tab = WindowView {window}.tabs()->widget(0);
+    QVERIFY(tab);
+    for (const char* name : {"summaryTreeWidget", "binaryHeaderTreeWidget", "textHeaderTreeWidget",
+                             "traceHeadersList", "tracesTableView"}) {
+        auto* view = tab->findChild<QAbstractItemView*>(QLatin1String(name));
+        QVERIFY2(view, name);
+        view->ensurePolished();
+        QVERIFY2(view->font().family() == QLatin1String("Monospace"), qPrintable(name + (": " + view->font().toString())));
+        QCOMPARE(view->font().pointSize(), 10);
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,7 +1,9 @@
 #include "segyfixturewriter.h"
 #include "segyreader.h"
+#include "segytraceheaderfilterproxymodel.h"
 #include "segytraceheadertablemodel.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -82,6 +84,7 @@ private slots:
     void setFieldOnAMissingTraceSignalsAndFails();
     void editedRowIsItalicUntilModificationsAreCleared();
     void headersNameFieldsAndNumberTraces();
+    void modelAndProxyPassTheItemModelTester();
 };
 
 void TestSegyTraceHeaderTableModel::rowsFollowTheReaderFromAttachToDestruction()
@@ -191,6 +194,13 @@ void TestSegyTraceHeaderTableModel::editsWriteOnlyTheFieldsBytes_data()
     QTest::newRow("raw 91 odd digits") << 91 << 234 << QVariant("abc") << QByteArray("\x0a\xbc", 2) << QVariant("0abc");
     QTest::newRow("raw 92 mixed case") << 92 << 236 << QVariant("DEADbeef") << QByteArray("\xde\xad\xbe\xef", 4) << QVariant("deadbeef");
     QTest::newRow("raw 92 00ff00ff") << 92 << 236 << QVariant("00ff00ff") << QByteArray("\x00\xff\x00\xff", 4) << QVariant("00ff00ff");
+    // A number (an expression's result) gives its digits, zero-padded to the field's width.
+    QTest::newRow("raw 90 number 0") << 90 << 232 << QVariant(0) << QByteArray(2, '\0') << QVariant("0000");
+    QTest::newRow("raw 90 number 5") << 90 << 232 << QVariant(5) << QByteArray("\x00\x05", 2) << QVariant("0005");
+    QTest::newRow("raw 91 number 1234") << 91 << 234 << QVariant(1234) << QByteArray("\x12\x34", 2) << QVariant("1234");
+    QTest::newRow("raw 92 number 0") << 92 << 236 << QVariant(0) << QByteArray(4, '\0') << QVariant("00000000");
+    QTest::newRow("raw 92 number 101") << 92 << 236 << QVariant(101) << QByteArray("\x00\x00\x01\x01", 4) << QVariant("00000101");
+    QTest::newRow("raw 92 number 12345678") << 92 << 236 << QVariant(12345678) << QByteArray("\x12\x34\x56\x78", 4) << QVariant("12345678");
 }
 
 void TestSegyTraceHeaderTableModel::editsWriteOnlyTheFieldsBytes()
@@ -280,7 +290,9 @@ void TestSegyTraceHeaderTableModel::valuesTheFieldCannotHoldAreRefused_data()
     QTest::newRow("raw non-hex among digits") << 91 << QVariant("0g12");
     QTest::newRow("raw with a space") << 92 << QVariant("00ff 00ff");
     QTest::newRow("raw empty") << 90 << QVariant("");
-    QTest::newRow("raw integer 5") << 90 << QVariant(5);
+    QTest::newRow("raw number with too many digits") << 90 << QVariant(12345);
+    QTest::newRow("raw number with too many digits, 4 bytes") << 92 << QVariant(123456789);
+    QTest::newRow("raw negative number") << 91 << QVariant(-1);
 }
 
 void TestSegyTraceHeaderTableModel::valuesTheFieldCannotHoldAreRefused()
@@ -374,6 +386,39 @@ void TestSegyTraceHeaderTableModel::headersNameFieldsAndNumberTraces()
     QVERIFY(!model.headerData(-1, Qt::Horizontal).isValid());
     QVERIFY(!model.headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
     QVERIFY(!model.headerData(0, Qt::Vertical, Qt::FontRole).isValid());
+}
+
+void TestSegyTraceHeaderTableModel::modelAndProxyPassTheItemModelTester()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("traces.sgy");
+    QVERIFY(fixture(TarvelSEG::BigEndian).writeTo(path));
+    TarvelSEG::SEGYReader reader;
+    SegyTraceHeaderTableModel model;
+    model.setReader(&reader);
+    SegyTraceHeaderFilterProxyModel proxy;
+    proxy.setSortRole(SegyTraceHeaderTableModel::SortRole);
+    proxy.setSourceModel(&model);
+    const QAbstractItemModelTester modelTester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QAbstractItemModelTester proxyTester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    // The testers check every step: the load's reset, sorting, hiding columns, edits, clearing.
+    QVERIFY(reader.loadFromFile(path));
+    QCOMPARE(proxy.rowCount(), kTraces);
+    proxy.sort(71, Qt::DescendingOrder);
+    proxy.setColumnVisible(3, false);
+    QVERIFY(model.setData(model.index(2, 0), 7));
+    model.clearModified();
+    if (QTest::currentTestFailed())
+        return;
+
+    // A table: cells have no children, and the invalid index (the root) has no flags.
+    const QModelIndex cell = model.index(1, 2);
+    QCOMPARE(model.rowCount(cell), 0);
+    QCOMPARE(model.columnCount(cell), 0);
+    QVERIFY(!static_cast<const QAbstractItemModel&>(model).hasChildren(cell));
+    QCOMPARE(model.flags(QModelIndex()), Qt::ItemFlags());
+    QCOMPARE(model.flags(cell), Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren | Qt::ItemIsEditable);
 }
 
 QTEST_MAIN(TestSegyTraceHeaderTableModel)

@@ -14,6 +14,7 @@ private slots:
     void readsThemeAndAccentWithDefaults_data();
     void readsThemeAndAccentWithDefaults();
     void readsAStoreTheCallerHolds();
+    void readsAHandWrittenFile();
 
 private:
     QTemporaryDir configDir;
@@ -85,6 +86,28 @@ void TestSettingsStore::readsAStoreTheCallerHolds()
     QCOMPARE(SettingsStore::theme(store), 0);
     QCOMPARE(SettingsStore::accent(store), QColor(0x10, 0x20, 0x30));
     QCOMPARE(store.group(), QString()); // the group is left again
+}
+
+void TestSettingsStore::readsAHandWrittenFile()
+{
+    // Written as the README tells users to: Qt keeps a group named General under "[%General]".
+    const QString path = configDir.filePath("TARVEL_Software/Orlith.conf");
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[%General]\n"
+                   "theme=0\n"
+                   "accent=4294901760\n"
+                   "updateHost=updates.example.com:8443\n");
+    }
+    QCOMPARE(QSettings(SettingsStore::organisationName, SettingsStore::applicationName).fileName(), path);
+
+    QCOMPARE(SettingsStore::theme(), 0);
+    QCOMPARE(SettingsStore::accent(), QColor(255, 0, 0));
+    QCOMPARE(SettingsStore::updateHost(), QStringLiteral("updates.example.com:8443"));
+    QFile::remove(path);
+    QCOMPARE(SettingsStore::updateHost(), QString());
 }
 
 QTEST_MAIN(TestSettingsStore)

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileOpenEvent>
 #include <QIcon>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStyleFactory>
@@ -37,63 +38,118 @@ class TestTheme : public QObject
     Q_OBJECT
 
 private slots:
-    void paletteRolesFollowThemeAndAccent_data();
-    void paletteRolesFollowThemeAndAccent();
+    void everyRoleOfEveryGroupFollowsTheTheme_data();
+    void everyRoleOfEveryGroupFollowsTheTheme();
+    void derivedColoursFollowTheAccent_data();
+    void derivedColoursFollowTheAccent();
     void otherThemeNumbersKeepTheStylePalette();
     void styleSheetIsMadeFinalForTheTheme_data();
     void styleSheetIsMadeFinalForTheTheme();
     void everyImageTheStyleSheetNamesIsCompiledIn();
     void everyIconTheProgramAddressesIsCompiledIn();
     void applyThemeInstallsPaletteAndStyleSheet();
+    void disabledMenuEntriesAreDimmed_data();
+    void disabledMenuEntriesAreDimmed();
     void messageBoxIconsAreTheProgramsOwn();
     void fileOpenEventIsPassedOn();
 };
 
-void TestTheme::paletteRolesFollowThemeAndAccent_data()
+namespace {
+
+// Each theme's colours for the default accent: one value for every colour group, and for some
+// roles another one in the Disabled group. Derived colours are worked out from the accent's HSV.
+struct ThemeRole {
+    QPalette::ColorRole role;
+    QColor light;
+    QColor dark;
+    QColor lightDisabled; // invalid: the same as in the other groups
+    QColor darkDisabled;
+};
+
+const QColor black(Qt::black), white(Qt::white), greyed(90, 90, 90), red(255, 0, 0);
+const ThemeRole themeRoles[] = {
+    {QPalette::Window, {245, 246, 248}, {38, 42, 45}, {205, 205, 205}, {30, 30, 30}},
+    {QPalette::WindowText, black, white, greyed, greyed},
+    {QPalette::Base, white, {45, 49, 53}, {205, 205, 205}, {25, 25, 25}},
+    {QPalette::AlternateBase, {217, 217, 217}, {51, 68, 85}, {101, 101, 101}, {101, 101, 101}},
+    {QPalette::ToolTipBase, {41, 122, 203}, {72, 106, 140}, greyed, greyed},
+    {QPalette::ToolTipText, black, white, greyed, greyed},
+    {QPalette::Text, black, white, greyed, greyed},
+    {QPalette::Button, {225, 225, 225}, {72, 79, 85}, {205, 205, 205}, {30, 30, 30}},
+    {QPalette::ButtonText, black, white, greyed, greyed},
+    {QPalette::BrightText, {76, 116, 157}, {76, 116, 157}, red, red},
+    {QPalette::Link, {41, 122, 203}, {39, 68, 98}, {134, 147, 160}, {134, 147, 160}},
+    {QPalette::LinkVisited, {168, 197, 227}, {39, 68, 98}, {}, {}},
+    {QPalette::Highlight, defaultAccent, defaultAccent, {163, 180, 198}, {163, 180, 198}},
+    {QPalette::HighlightedText, black, white, black, black},
+    {QPalette::Light, {51, 153, 255}, {98, 98, 98}, {}, {}},
+    {QPalette::Midlight, {200, 200, 200}, {63, 78, 92}, {}, {}},
+    {QPalette::Dark, {240, 240, 240}, {34, 34, 34}, {}, {}},
+    {QPalette::Mid, {230, 230, 230}, {34, 37, 40}, {}, {}},
+    {QPalette::Shadow, {205, 205, 205}, {25, 25, 25}, {}, {}},
+};
+
+} // namespace
+
+void TestTheme::everyRoleOfEveryGroupFollowsTheTheme_data()
 {
     QTest::addColumn<int>("theme");
-    QTest::addColumn<QColor>("accent");
     QTest::addColumn<int>("group");
     QTest::addColumn<int>("role");
     QTest::addColumn<QColor>("expected");
 
-    const int active = QPalette::Active, inactive = QPalette::Inactive, disabled = QPalette::Disabled;
-    const QColor halfAccent = QColor::fromRgba(0x802A82DA);
-    QTest::newRow("dark window") << 1 << defaultAccent << active << int(QPalette::Window) << QColor(38, 42, 45);
-    QTest::newRow("dark highlight is the accent") << 1 << defaultAccent << active << int(QPalette::Highlight) << defaultAccent;
-    QTest::newRow("dark alternate base") << 1 << defaultAccent << active << int(QPalette::AlternateBase) << QColor(51, 68, 85);
-    QTest::newRow("dark tool tip base") << 1 << defaultAccent << inactive << int(QPalette::ToolTipBase) << QColor(72, 106, 140);
-    QTest::newRow("dark bright text") << 1 << defaultAccent << active << int(QPalette::BrightText) << QColor(76, 116, 157);
-    QTest::newRow("dark link visited") << 1 << defaultAccent << active << int(QPalette::LinkVisited) << QColor(39, 68, 98);
-    QTest::newRow("dark midlight") << 1 << defaultAccent << active << int(QPalette::Midlight) << QColor(63, 78, 92);
-    QTest::newRow("dark text") << 1 << defaultAccent << active << int(QPalette::Text) << QColor(Qt::white);
-    QTest::newRow("dark disabled window") << 1 << defaultAccent << disabled << int(QPalette::Window) << QColor(30, 30, 30);
-    QTest::newRow("dark disabled highlight") << 1 << defaultAccent << disabled << int(QPalette::Highlight) << QColor(163, 180, 198);
-    QTest::newRow("dark disabled keeps link visited") << 1 << defaultAccent << disabled << int(QPalette::LinkVisited) << QColor(39, 68, 98);
-    QTest::newRow("dark grey accent") << 1 << QColor(128, 128, 128) << active << int(QPalette::AlternateBase) << QColor(50, 50, 50);
-    QTest::newRow("dark red accent") << 1 << QColor(200, 30, 30) << active << int(QPalette::AlternateBase) << QColor(78, 46, 46);
-    QTest::newRow("half transparent highlight") << 1 << halfAccent << active << int(QPalette::Highlight) << halfAccent;
-    QTest::newRow("derived colours are opaque") << 1 << halfAccent << active << int(QPalette::AlternateBase) << QColor(51, 68, 85);
-    QTest::newRow("light window") << 0 << defaultAccent << active << int(QPalette::Window) << QColor(245, 246, 248);
-    QTest::newRow("light link") << 0 << defaultAccent << active << int(QPalette::Link) << QColor(41, 122, 203);
-    QTest::newRow("light link visited") << 0 << defaultAccent << active << int(QPalette::LinkVisited) << QColor(168, 197, 227);
-    QTest::newRow("light light at full value") << 0 << defaultAccent << active << int(QPalette::Light) << QColor(51, 153, 255);
-    QTest::newRow("light red link visited") << 0 << QColor(200, 30, 30) << active << int(QPalette::LinkVisited) << QColor(208, 151, 151);
-    QTest::newRow("light bright accent falls back to it") << 0 << QColor(250, 250, 250) << active << int(QPalette::LinkVisited) << QColor(250, 250, 250);
-    QTest::newRow("light disabled base") << 0 << defaultAccent << disabled << int(QPalette::Base) << QColor(205, 205, 205);
-    QTest::newRow("light disabled bright text") << 0 << defaultAccent << disabled << int(QPalette::BrightText) << QColor(255, 0, 0);
-    QTest::newRow("light highlighted text") << 0 << defaultAccent << inactive << int(QPalette::HighlightedText) << QColor(Qt::black);
+    const QMetaEnum roleNames = QMetaEnum::fromType<QPalette::ColorRole>();
+    const QMetaEnum groupNames = QMetaEnum::fromType<QPalette::ColorGroup>();
+    for (const int theme : {0, 1}) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            for (const ThemeRole& row : themeRoles) {
+                QColor expected = theme == 0 ? row.light : row.dark;
+                const QColor disabled = theme == 0 ? row.lightDisabled : row.darkDisabled;
+                if (group == QPalette::Disabled && disabled.isValid())
+                    expected = disabled;
+                QTest::addRow("%s %s %s", theme == 0 ? "light" : "dark", groupNames.valueToKey(group),
+                              roleNames.valueToKey(row.role))
+                    << theme << int(group) << int(row.role) << expected;
+            }
+        }
+    }
 }
 
-void TestTheme::paletteRolesFollowThemeAndAccent()
+void TestTheme::everyRoleOfEveryGroupFollowsTheTheme()
 {
     QFETCH(int, theme);
-    QFETCH(QColor, accent);
     QFETCH(int, group);
     QFETCH(int, role);
     QFETCH(QColor, expected);
-    const QPalette palette = Theme::palette(theme, accent, QPalette(Qt::magenta));
+    const QPalette palette = Theme::palette(theme, defaultAccent, QPalette(Qt::magenta));
     const QColor actual = palette.color(QPalette::ColorGroup(group), QPalette::ColorRole(role));
+    QVERIFY2(closeTo(actual, expected), qPrintable(describe(actual) + QStringLiteral(" != ") + describe(expected)));
+}
+
+void TestTheme::derivedColoursFollowTheAccent_data()
+{
+    QTest::addColumn<int>("theme");
+    QTest::addColumn<QColor>("accent");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QColor>("expected");
+
+    const QColor halfAccent = QColor::fromRgba(0x802A82DA);
+    QTest::newRow("dark grey accent") << 1 << QColor(128, 128, 128) << int(QPalette::AlternateBase) << QColor(50, 50, 50);
+    QTest::newRow("dark red accent") << 1 << QColor(200, 30, 30) << int(QPalette::AlternateBase) << QColor(78, 46, 46);
+    QTest::newRow("half transparent highlight") << 1 << halfAccent << int(QPalette::Highlight) << halfAccent;
+    QTest::newRow("derived colours are opaque") << 1 << halfAccent << int(QPalette::AlternateBase) << QColor(51, 68, 85);
+    QTest::newRow("light red link visited") << 0 << QColor(200, 30, 30) << int(QPalette::LinkVisited) << QColor(208, 151, 151);
+    QTest::newRow("light bright accent falls back to it") << 0 << QColor(250, 250, 250) << int(QPalette::LinkVisited) << QColor(250, 250, 250);
+}
+
+void TestTheme::derivedColoursFollowTheAccent()
+{
+    QFETCH(int, theme);
+    QFETCH(QColor, accent);
+    QFETCH(int, role);
+    QFETCH(QColor, expected);
+    const QPalette palette = Theme::palette(theme, accent, QPalette(Qt::magenta));
+    const QColor actual = palette.color(QPalette::Active, QPalette::ColorRole(role));
     QVERIFY2(closeTo(actual, expected), qPrintable(describe(actual) + QStringLiteral(" != ") + describe(expected)));
 }
 
@@ -175,6 +231,48 @@ void TestTheme::applyThemeInstallsPaletteAndStyleSheet()
     QCOMPARE(QApplication::palette().color(QPalette::Highlight), QColor(200, 30, 30));
     QVERIFY(qApp->styleSheet().contains(QStringLiteral("url(:/imgs/checked.png)")));
     qApp->setStyleSheet(QString());
+}
+
+void TestTheme::disabledMenuEntriesAreDimmed_data()
+{
+    QTest::addColumn<int>("theme");
+    QTest::newRow("light") << 0;
+    QTest::newRow("dark") << 1;
+}
+
+void TestTheme::disabledMenuEntriesAreDimmed()
+{
+    QFETCH(int, theme);
+    const QPalette before = QApplication::palette();
+    applyTheme(theme, defaultAccent);
+    QMenu menu;
+    QAction* open = menu.addAction(QStringLiteral("Open"));
+    QAction* save = menu.addAction(QStringLiteral("Save"));
+    save->setEnabled(false);
+    menu.ensurePolished();
+    menu.resize(menu.sizeHint());
+    const QImage image = menu.grab().toImage();
+    QApplication::setPalette(before);
+    qApp->setStyleSheet(QString());
+
+    // How far the text of an entry stands out from the menu's background: its strongest pixel.
+    const QColor background = image.pixelColor(menu.actionGeometry(open).topLeft() + QPoint(2, 2));
+    const auto contrast = [&](QAction* action) {
+        const QRect rect = menu.actionGeometry(action) & image.rect();
+        int strongest = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                strongest = qMax(strongest, qAbs(c.red() - background.red()) + qAbs(c.green() - background.green())
+                                                + qAbs(c.blue() - background.blue()));
+            }
+        }
+        return strongest;
+    };
+    const int enabled = contrast(open);
+    const int disabled = contrast(save);
+    QVERIFY2(disabled > 60, qPrintable(QString::number(disabled))); // still readable
+    QVERIFY2(disabled < enabled * 3 / 4, qPrintable(QStringLiteral("%1 vs %2").arg(disabled).arg(enabled)));
 }
 
 void TestTheme::messageBoxIconsAreTheProgramsOwn()
