@@ -157,8 +157,9 @@ void SEGYReader::loadHeaders(int* status)
                 std::memcpy(&count, extension->bytes + SegyExtensionCountOffset, sizeof count);
                 if (bigEndian)
                     swapBytes(&count, sizeof count, 1);
-                // The count includes the extension itself; a negative one leaves nothing to walk on.
-                dataOffset += qint64(SegyTraceHeaderSize) * count;
+                // The count includes the extension itself, so 0 (which writers store for one
+                // extension) still covers it; a negative one leaves nothing to walk on.
+                dataOffset += qint64(SegyTraceHeaderSize) * (count == 0 ? 1 : count);
                 lastTrace = count < 0;
             }
             if (!keepTrace(record, extension, headerOffset, dataOffset))

@@ -176,7 +176,7 @@ void TestSegyReaderScan::traceDataStartsAfterItsExtensions_data()
     QTest::newRow("count 1") << int(BigEndian) << 1 << 1 << 0x5A;
     QTest::newRow("count 2") << int(BigEndian) << 2 << 2 << 0x5A;
     QTest::newRow("count 2 little-endian") << int(LittleEndian) << 2 << 2 << 0x5A;
-    QTest::newRow("count 0 points into the extension") << int(BigEndian) << 1 << 0 << 0x00;
+    QTest::newRow("count 0 covers the extension read") << int(BigEndian) << 1 << 0 << 0x5A;
     QTest::newRow("count -1 points at the header") << int(BigEndian) << 1 << -1 << 0x7A;
 }
 
