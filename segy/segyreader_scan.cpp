@@ -40,7 +40,8 @@ Record* recordSlot(std::vector<std::unique_ptr<Record[]>>& blocks, int used)
 }
 
 // Whole percent of the file. Under 2 GiB it is computed as it always was (32-bit position,
-// single-precision quotient); beyond, the true percentage.
+// single-precision quotient); beyond, the true percentage in integers, since a floating-point
+// quotient can fall just short of 100 at the very end.
 int progressPercent(qint64 position, qint64 fileSize)
 {
     constexpr qint64 int32Max = std::numeric_limits<qint32>::max();
@@ -49,7 +50,7 @@ int progressPercent(qint64 position, qint64 fileSize)
             / static_cast<float>(static_cast<qint32>(fileSize));
         return static_cast<int>(static_cast<double>(quotient) * 100.0);
     }
-    return static_cast<int>(std::max<qint64>(position, 0) / (fileSize / 100.0));
+    return static_cast<int>(std::max<qint64>(position, 0) * 100 / fileSize);
 }
 
 } // namespace
