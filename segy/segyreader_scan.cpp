@@ -113,8 +113,6 @@ void SEGYReader::loadHeaders(int* status)
         if (extendedTextHeaders < 0)
             return StatusUnusable;
         const qint64 bytesPerSample = sampleSize(static_cast<qint16>(binary.SAMP_FRMT));
-        // Fixed-length files: every trace has SAMP_N samples, whatever stale count its header carries.
-        const qint64 fixedSamples = (binary.FIXED_LEN == 1 && binary.SAMP_N > 0) ? binary.SAMP_N : 0;
         const bool bigEndian = m_byteOrder == BigEndian;
 
         SegyBlockReader blocks(m_device, ScanBlockSize);
@@ -138,9 +136,7 @@ void SEGYReader::loadHeaders(int* status)
                 swapTraceHeader(record);
 
             qint64 dataOffset = headerOffset + SegyTraceHeaderSize;
-            const qint64 ownSamples = record->NSAMPLES;
-            const qint64 samples = fixedSamples != 0 ? fixedSamples : (ownSamples != 0 ? ownSamples : binary.SAMP_N);
-            const qint64 sampleBytes = samples * bytesPerSample;
+            const qint64 sampleBytes = qint64(traceSampleCount(binary, *record)) * bytesPerSample;
             if (sampleBytes == 0)
                 return StatusNoSampleBytes;
 

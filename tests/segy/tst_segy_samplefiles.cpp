@@ -112,11 +112,9 @@ QVector<Listed> readListing(const QString& samplesDir)
 int firstTraceSamples(const SEGYReader& reader)
 {
     const SegyBinaryHeader* binary = reader.binaryHeader();
-    if (binary->FIXED_LEN == 1 && binary->SAMP_N > 0)
+    if (reader.traceHeaders().isEmpty())
         return binary->SAMP_N;
-    if (reader.traceHeaders().isEmpty() || reader.traceHeaders().first()->NSAMPLES == 0)
-        return binary->SAMP_N;
-    return reader.traceHeaders().first()->NSAMPLES;
+    return traceSampleCount(*binary, *reader.traceHeaders().first());
 }
 
 } // namespace
