@@ -24,16 +24,6 @@ namespace {
 
 enum PlotMode { NoPlot = 0, TraceDataPlot = 1, HeadersPlot = 2 };
 
-// The samples a trace holds: SAMP_N for every trace of a fixed-length file; otherwise the trace's
-// own NSAMPLES, and SAMP_N for a trace whose NSAMPLES is 0, which is how the reader's scan steps
-// over such a trace.
-quint64 traceSampleCount(const TarvelSEG::SegyBinaryHeader& binary, const TarvelSEG::SegyTraceHeader& trace)
-{
-    if (binary.FIXED_LEN == 1)
-        return binary.SAMP_N;
-    return trace.NSAMPLES != 0 ? trace.NSAMPLES : binary.SAMP_N;
-}
-
 // One series drawn by one curve; the curve is the series' child, the series the renderer's.
 void addCurveSeries(VexilDataSeriesRenderer* renderer, const QVector<QPointF>& points, const QString& name,
                     const QColor& color)
@@ -133,7 +123,7 @@ void SEGYFileWidget::updatePlot()
         const QVector<TarvelSEG::SegyTraceHeader*>& traces = reader.traceHeadersRef();
         if (!binary || s >= traces.size() || !traces.at(s))
             return;
-        const quint64 count = traceSampleCount(*binary, *traces.at(s));
+        const quint64 count = TarvelSEG::traceSampleCount(*binary, *traces.at(s));
         float* samples = reader.readTraceSamples(s, binary->SAMP_FRMT, count);
         if (!samples)
             return;

@@ -35,6 +35,13 @@ void swapTraceHeader(SegyTraceHeader* header)
         swapRecordFields(header, segyTraceHeaderFields, SegyTraceHeaderFieldCount);
 }
 
+quint16 traceSampleCount(const SegyBinaryHeader& binary, const SegyTraceHeader& trace)
+{
+    if (binary.FIXED_LEN == 1 && binary.SAMP_N > 0)
+        return binary.SAMP_N;
+    return trace.NSAMPLES != 0 ? trace.NSAMPLES : binary.SAMP_N;
+}
+
 int sampleFormatBytes(int code)
 {
     static const int widths[17] = {0, 4, 4, 2, 4, 4, 8, 3, 1, 8, 4, 2, 8, 0, 0, 3, 1};

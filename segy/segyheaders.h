@@ -220,6 +220,11 @@ void rotateBytes(void* data, std::size_t length);
 void swapBinaryHeader(SegyBinaryHeader* header);
 void swapTraceHeader(SegyTraceHeader* header);
 
+// The samples a trace holds, as the scan steps over them and the plot shows them: SAMP_N for every
+// trace of a fixed-length file that states it; otherwise the trace's own NSAMPLES, or SAMP_N when
+// that is 0.
+[[nodiscard]] quint16 traceSampleCount(const SegyBinaryHeader& binary, const SegyTraceHeader& trace);
+
 // Bytes per sample of a format code as every reader operation uses it (0 for 0, 13, 14 and unknown codes).
 [[nodiscard]] int sampleFormatBytes(int code);
 [[nodiscard]] QString sampleFormatName(int code);

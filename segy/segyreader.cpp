@@ -60,6 +60,13 @@ int probeByteOrder(QIODevice* device, bool fallBackToFormatCode)
     return byteOrderFromFormatCode(device);
 }
 
+// Only regular files are read: opening a named pipe would wait for a writer that may never come,
+// and a device file may never end.
+bool openRegularFile(QFile& file)
+{
+    return QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly);
+}
+
 // The probes must leave a caller's device where it was, which a sequential device cannot do.
 bool probeable(QIODevice* device)
 {
@@ -87,7 +94,7 @@ bool SEGYReader::loadFromFile(const QString& path, bool binaryHeaderOnly)
         return failLoad();
     auto* file = new QFile(path);
     m_device = file;
-    if (!file->open(QIODevice::ReadOnly))
+    if (!openRegularFile(*file))
         return failLoad();
     return loadOpenedDevice(binaryHeaderOnly);
 }
@@ -169,7 +176,7 @@ void SEGYReader::releaseTraces()
 int SEGYReader::detectFileByteOrder(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openRegularFile(file))
         return UndefinedByteOrder;
     return probeByteOrder(&file, true);
 }
@@ -188,7 +195,7 @@ quint8 SEGYReader::segyFileRevision(const QString& path)
 {
     QFile file(path);
     quint8 revision = SegyRevisionUnreadable;
-    if (!file.open(QIODevice::ReadOnly) || !readAt(&file, RevisionOffset, &revision, sizeof revision))
+    if (!openRegularFile(file) || !readAt(&file, RevisionOffset, &revision, sizeof revision))
         return SegyRevisionUnreadable;
     return revision;
 }

@@ -40,7 +40,8 @@ Record* recordSlot(std::vector<std::unique_ptr<Record[]>>& blocks, int used)
 }
 
 // Whole percent of the file. Under 2 GiB it is computed as it always was (32-bit position,
-// single-precision quotient); beyond, the true percentage.
+// single-precision quotient); beyond, the true percentage in integers, since a floating-point
+// quotient can fall just short of 100 at the very end.
 int progressPercent(qint64 position, qint64 fileSize)
 {
     constexpr qint64 int32Max = std::numeric_limits<qint32>::max();
@@ -49,7 +50,7 @@ int progressPercent(qint64 position, qint64 fileSize)
             / static_cast<float>(static_cast<qint32>(fileSize));
         return static_cast<int>(static_cast<double>(quotient) * 100.0);
     }
-    return static_cast<int>(std::max<qint64>(position, 0) / (fileSize / 100.0));
+    return static_cast<int>(std::max<qint64>(position, 0) * 100 / fileSize);
 }
 
 } // namespace
@@ -112,8 +113,6 @@ void SEGYReader::loadHeaders(int* status)
         if (extendedTextHeaders < 0)
             return StatusUnusable;
         const qint64 bytesPerSample = sampleSize(static_cast<qint16>(binary.SAMP_FRMT));
-        // Fixed-length files: every trace has SAMP_N samples, whatever stale count its header carries.
-        const qint64 fixedSamples = (binary.FIXED_LEN == 1 && binary.SAMP_N > 0) ? binary.SAMP_N : 0;
         const bool bigEndian = m_byteOrder == BigEndian;
 
         SegyBlockReader blocks(m_device, ScanBlockSize);
@@ -137,9 +136,7 @@ void SEGYReader::loadHeaders(int* status)
                 swapTraceHeader(record);
 
             qint64 dataOffset = headerOffset + SegyTraceHeaderSize;
-            const qint64 ownSamples = record->NSAMPLES;
-            const qint64 samples = fixedSamples != 0 ? fixedSamples : (ownSamples != 0 ? ownSamples : binary.SAMP_N);
-            const qint64 sampleBytes = samples * bytesPerSample;
+            const qint64 sampleBytes = qint64(traceSampleCount(binary, *record)) * bytesPerSample;
             if (sampleBytes == 0)
                 return StatusNoSampleBytes;
 
@@ -157,8 +154,9 @@ void SEGYReader::loadHeaders(int* status)
                 std::memcpy(&count, extension->bytes + SegyExtensionCountOffset, sizeof count);
                 if (bigEndian)
                     swapBytes(&count, sizeof count, 1);
-                // The count includes the extension itself; a negative one leaves nothing to walk on.
-                dataOffset += qint64(SegyTraceHeaderSize) * count;
+                // The count includes the extension itself, so 0 (which writers store for one
+                // extension) still covers it; a negative one leaves nothing to walk on.
+                dataOffset += qint64(SegyTraceHeaderSize) * (count == 0 ? 1 : count);
                 lastTrace = count < 0;
             }
             if (!keepTrace(record, extension, headerOffset, dataOffset))

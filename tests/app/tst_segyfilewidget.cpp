@@ -6,11 +6,15 @@
 #include "propertiestreewidget.h"
 #include "segyfieldtables.h"
 #include "segyfixturewriter.h"
+#include "segytestfiles.h"
 
+#include <QBuffer>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -18,6 +22,10 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <cstring>
+#include <iterator>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -40,6 +48,107 @@ QMap<QString, QString> rowsOf(const QTreeWidget* tree)
     return rows;
 }
 
+// Every row of a properties tree as "name = value", in order.
+QStringList listedRows(const QTreeWidget* tree)
+{
+    QStringList rows;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        rows << tree->topLevelItem(i)->text(0) + QStringLiteral(" = ") + tree->topLevelItem(i)->text(1);
+    return rows;
+}
+
+// The binary-header view's rows: bytes of the file (counted from 1) and description, and how the
+// value is written.
+enum class Shown { Unsigned, Double, Hex, Version };
+struct BinaryHeaderRow {
+    int first;
+    int last;
+    const char* description;
+    Shown shown;
+};
+
+const BinaryHeaderRow binaryHeaderRows[] = {
+    {3201, 3204, "Job identification number", Shown::Unsigned},
+    {3205, 3208, "Line number", Shown::Unsigned},
+    {3209, 3212, "Reel number", Shown::Unsigned},
+    {3213, 3214, "Number of data traces per ensemble", Shown::Unsigned},
+    {3215, 3216, "Number of auxiliary traces per ensemble", Shown::Unsigned},
+    {3217, 3218, "Sample interval in microseconds", Shown::Unsigned},
+    {3219, 3220, "Sample interval in microseconds of original field recording", Shown::Unsigned},
+    {3221, 3222, "Number of samples", Shown::Unsigned},
+    {3223, 3224, "Number of samples of original field recording", Shown::Unsigned},
+    {3225, 3226, "Data sample format code", Shown::Unsigned},
+    {3227, 3228, "Ensemble fold", Shown::Unsigned},
+    {3229, 3230, "Trace sorting code", Shown::Unsigned},
+    {3231, 3232, "Vertical sum code", Shown::Unsigned},
+    {3233, 3234, "Sweep frequency start", Shown::Unsigned},
+    {3235, 3236, "Sweep frequency end", Shown::Unsigned},
+    {3237, 3238, "Sweep length", Shown::Unsigned},
+    {3239, 3240, "Sweep type code", Shown::Unsigned},
+    {3241, 3242, "Trace number of sweep channel", Shown::Unsigned},
+    {3243, 3244, "Sweep taper length at start", Shown::Unsigned},
+    {3245, 3246, "Sweep taper length at end", Shown::Unsigned},
+    {3247, 3248, "Taper type", Shown::Unsigned},
+    {3249, 3250, "Correlated data traces", Shown::Unsigned},
+    {3251, 3252, "Binary gain recovered", Shown::Unsigned},
+    {3253, 3254, "Amplitude recovery method", Shown::Unsigned},
+    {3255, 3256, "Measurement system", Shown::Unsigned},
+    {3257, 3258, "Impulse signal polarity", Shown::Unsigned},
+    {3259, 3260, "Vibratory polarity code", Shown::Unsigned},
+    {3261, 3264, "Extended number of data traces per ensemble", Shown::Unsigned},
+    {3265, 3268, "Extended number of aux traces per ensemble", Shown::Unsigned},
+    {3269, 3272, "Extended number of samples", Shown::Unsigned},
+    {3273, 3280, "Extended sample interval in microseconds", Shown::Double},
+    {3281, 3288, "Extended sample interval of original field recording", Shown::Double},
+    {3289, 3292, "Ensemble number of samples in original field recording", Shown::Unsigned},
+    {3293, 3296, "Extended ensemble fold", Shown::Unsigned},
+    {3297, 3300, "SEG-Y rev 2 constant", Shown::Unsigned},
+    {3301, 3500, "Unassigned bytes", Shown::Hex},
+    {3501, 3502, "Version number", Shown::Version},
+    {3503, 3504, "Fixed length trace flag", Shown::Unsigned},
+    {3505, 3506, "Number of extended text headers", Shown::Unsigned},
+    {3507, 3510, "Max number of extended trace headers", Shown::Unsigned},
+    {3511, 3512, "Time basis code", Shown::Unsigned},
+    {3513, 3520, "Number of traces in this file", Shown::Unsigned},
+    {3521, 3528, "Byte offset of first trace", Shown::Unsigned},
+    {3529, 3532, "Number of 3200-byte data trailer stanza records following the last trace", Shown::Unsigned},
+    {3533, 3600, "Unassigned bytes", Shown::Hex},
+};
+
+QString binaryHeaderLabel(const BinaryHeaderRow& row)
+{
+    return QStringLiteral("%1-%2 - %3").arg(row.first).arg(row.last).arg(QLatin1String(row.description));
+}
+
+// The row's value read straight from the bytes of a big-endian file.
+QString binaryHeaderValue(const QByteArray& file, const BinaryHeaderRow& row)
+{
+    const QByteArray bytes = file.mid(row.first - 1, row.last - row.first + 1);
+    quint64 bigEndian = 0;
+    for (const char byte : bytes)
+        bigEndian = (bigEndian << 8) | uchar(byte);
+    switch (row.shown) {
+    case Shown::Unsigned:
+        return QString::number(bigEndian);
+    case Shown::Double: {
+        double value = 0;
+        std::memcpy(&value, &bigEndian, sizeof value);
+        return QString::number(value, 'g', 6);
+    }
+    case Shown::Hex:
+        return QString::fromLatin1(bytes.toHex());
+    case Shown::Version:
+        return QStringLiteral("%1.%2").arg(uchar(bytes.at(0))).arg(uchar(bytes.at(1)));
+    }
+    return QString();
+}
+
+// A real big-endian file whose binary header holds a different value in nearly every field.
+QString distinctFieldsSample()
+{
+    return QStringLiteral(ORLITH_SAMPLES_DIR "/segyio/increment.sgy");
+}
+
 } // namespace
 
 class TestSegyFileWidget : public QObject
@@ -48,6 +157,8 @@ class TestSegyFileWidget : public QObject
 
 private:
     QTemporaryDir dir;
+    // The real sample file loaded once for the rows of its binary-header view.
+    std::unique_ptr<SEGYFileWidget> realFileTab;
 
     QString writeFixture(const SegyFixtureWriter& writer, const QString& name = QStringLiteral("test.sgy"))
     {
@@ -79,6 +190,8 @@ private slots:
         QVERIFY(dir.isValid());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
+
+    void cleanupTestCase() { realFileTab.reset(); }
 
     void summaryDescribesTheFile_data()
     {
@@ -117,6 +230,105 @@ private slots:
         QCOMPARE(rows.value("Traces"), QString("3"));
         QCOMPARE(rows.value("Traces header ext."), QString::number(3 * extensions));
         QVERIFY(!rows.value("Last mod.").isEmpty());
+    }
+
+    void summaryListsEveryRowInOrder()
+    {
+        SegyFixtureWriter writer = tracesFixture(3);
+        writer.byteOrder = MiddleEndian;
+        writer.revision = 200; // shown as a signed byte
+        const QString path = writeFixture(writer, QStringLiteral("middle.sgy"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime(QDate(2024, 3, 5), QTime(14, 7)), QFileDevice::FileModificationTime));
+        }
+        SEGYFileWidget tab;
+        tab.openFile(path);
+
+        QCOMPARE(listedRows(child<PropertiesTreeWidget>(tab, "summaryTreeWidget")),
+                 QStringList({"File name = middle.sgy", "File size = 4.34 KiB", "Last mod. = 3/5/24 2:07 PM",
+                              "SEG-Y ver. = -56", "Endianess = Middle endian", "Traces = 3",
+                              "Traces header ext. = 0",
+                              "Errors = - Unknown SEG-Y version.\r\n- Very short number of trace headers found.\r\n"}));
+    }
+
+    void deviceIsProbedAndNamedByItsBaseName()
+    {
+        SegyFixtureWriter writer = tracesFixture(4);
+        writer.byteOrder = LittleEndian;
+        writer.revision = 0;
+        QPointer<QBuffer> device = new QBuffer;
+        device->setData(writer.bytes());
+        QVERIFY(device->open(QIODevice::ReadOnly));
+        {
+            SEGYFileWidget tab;
+            // No file by that name: what the summary shows must come from the device.
+            tab.openFile(device, dir.filePath(QStringLiteral("data.sgy.bak")));
+            QVERIFY(tab.isEnabled());
+            QCOMPARE(listedRows(child<PropertiesTreeWidget>(tab, "summaryTreeWidget")),
+                     QStringList({"File name = data", "File size = 4.61 KiB", "Last mod. = ", "SEG-Y ver. = 0",
+                                  "Endianess = Little endian", "Traces = 4", "Traces header ext. = 0",
+                                  "Errors = - Very short number of trace headers found.\r\n"}));
+            QCOMPARE(child<PropertiesTreeWidget>(tab, "binaryHeaderTreeWidget")->topLevelItemCount(), 45);
+            QCOMPARE(child<QTreeWidget>(tab, "textHeaderTreeWidget")->topLevelItemCount(), 40);
+            auto* table = child<QTableView>(tab, "tracesTableView");
+            QCOMPARE(table->model()->rowCount(), 4);
+            QCOMPARE(table->currentIndex(), table->model()->index(0, 0));
+        }
+        QVERIFY(device.isNull()); // the tab's reader took it over
+    }
+
+    void binaryHeaderViewShowsEveryFieldOfARealFile_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("value");
+        const QByteArray file = SegyTestFiles::read(distinctFieldsSample());
+        if (file.size() < 3600)
+            return;
+        for (int i = 0; i < int(std::size(binaryHeaderRows)); ++i) {
+            const BinaryHeaderRow& row = binaryHeaderRows[i];
+            QTest::addRow("%d-%d", row.first, row.last)
+                << i << binaryHeaderLabel(row) << binaryHeaderValue(file, row);
+        }
+    }
+
+    void binaryHeaderViewShowsEveryFieldOfARealFile()
+    {
+        if (!QFile::exists(distinctFieldsSample()))
+            QSKIP("the sample files are not here");
+        QFETCH(int, row);
+        QFETCH(QString, label);
+        QFETCH(QString, value);
+        if (!realFileTab) {
+            realFileTab = std::make_unique<SEGYFileWidget>();
+            realFileTab->openFile(distinctFieldsSample());
+        }
+        const auto* tree = child<PropertiesTreeWidget>(*realFileTab, "binaryHeaderTreeWidget");
+        QCOMPARE(tree->topLevelItemCount(), int(std::size(binaryHeaderRows)));
+        QCOMPARE(tree->topLevelItem(row)->text(0), label);
+        QCOMPARE(tree->topLevelItem(row)->text(1), value);
+    }
+
+    void binaryHeaderCsvOfARealFileByteForByte()
+    {
+        if (!QFile::exists(distinctFieldsSample()))
+            QSKIP("the sample files are not here");
+        const QByteArray file = SegyTestFiles::read(distinctFieldsSample());
+        QByteArray expected = "# ";
+        for (const BinaryHeaderRow& row : binaryHeaderRows)
+            expected += binaryHeaderLabel(row).toLatin1() + ';';
+        expected += "\r\n";
+        for (const BinaryHeaderRow& row : binaryHeaderRows)
+            expected += binaryHeaderValue(file, row).toLatin1() + ';';
+        expected += "\r\n";
+
+        SEGYFileWidget tab;
+        tab.openFile(distinctFieldsSample());
+        QBuffer out;
+        QVERIFY(tab.writeBinaryHeaderCsv(&out));
+        QCOMPARE(out.data(), expected);
     }
 
     void fileSizeUsesBinaryUnits()
@@ -407,10 +619,13 @@ private slots:
         QAbstractItemModel* model = table->model();
 
         list->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        table->scrollTo(model->index(20, 0), QAbstractItemView::PositionAtTop);
+        QCOMPARE(table->indexAt(QPoint(0, 0)).row(), 20);
         list->topLevelItem(21)->setSelected(true);
-        // Field 21 is proxy column 20 once field 1 is hidden; the topmost row stays.
-        QCOMPARE(table->currentIndex(), model->index(0, 20));
-        QCOMPARE(child<QLineEdit>(tab, "traceEditExpressionLineEdit")->text(), QString("1000"));
+        // Field 21 is proxy column 20 once field 1 is hidden; the topmost visible trace stays.
+        QCOMPARE(table->currentIndex(), model->index(20, 20));
+        QCOMPARE(table->indexAt(QPoint(0, 0)).row(), 20);
+        QCOMPARE(child<QLineEdit>(tab, "traceEditExpressionLineEdit")->text(), QString("800"));
 
         list->clearSelection();
         list->topLevelItem(1)->setSelected(true);

@@ -233,8 +233,8 @@ private slots:
             << QVector<int>{3, 0, 5} << QVector<int>{3, 6, 5} << 6 << 0 << false << 2 << 2 << 5;
         QTest::newRow("sorted table plots the row's trace")
             << QVector<int>{4, 4, 4} << QVector<int>{4, 4, 4} << 4 << 0 << true << 0 << 2 << 4;
-        QTest::newRow("fixed length without SAMP_N plots nothing")
-            << QVector<int>{4, 4, 4} << QVector<int>{4, 4, 4} << 0 << 1 << false << 1 << 1 << 0;
+        QTest::newRow("fixed length without SAMP_N takes each trace's count")
+            << QVector<int>{4, 7, 3} << QVector<int>{4, 7, 3} << 0 << 1 << false << 1 << 1 << 7;
     }
 
     void traceDataPlotsTheCurrentTrace()

@@ -35,8 +35,8 @@ const QHash<QString, ReaderAnswer>& byDesign()
         "revision 0: the extended textual header count is a revision 1 and 2 field, so the extended headers "
         "are read as traces";
     static const char* const extensionCountZero =
-        "the additional-header count at bytes 157-158 of each extension is 0, so the samples are taken to "
-        "follow the standard header";
+        "each trace carries more than one additional header but stores 0 as the count at bytes 157-158 of "
+        "its first extension; 0 covers only that extension, so the others are taken as samples";
     static const QHash<QString, ReaderAnswer> answers = {
         {"segyio/broken.sgy", {1, 8224, textHeadersRev0}},
         {"segyio/multi-text.sgy", {1, 57920, textHeadersRev0}},
@@ -52,15 +52,9 @@ const QHash<QString, ReaderAnswer>& byDesign()
         {"segyio/mapping-unsupported-type.sgy", {1, 29045, textHeadersRev0}},
         {"segyio/stanzas-known-count.sgy", {1, 28012, textHeadersRev0}},
         {"segyio/stanzas-unknown-count.sgy", {1, 8224, textHeadersRev0}},
-        {"segyio/mapping-all-types.sgy", {3, 4, extensionCountZero}},
-        {"segyio/mapping-all-types-lsb.sgy", {3, 4, extensionCountZero}},
-        {"segyio/mapping-encoding-ext1.sgy", {3, 4, extensionCountZero}},
-        {"segyio/mapping-encoding-private.sgy", {5, 4, extensionCountZero}},
-        {"segyio/mapping-mixed-order.sgy", {7, 4, extensionCountZero}},
-        {"segyio/mapping-no-extension1.sgy", {3, 4, extensionCountZero}},
-        {"segyio/trace-header-extension1.sgy", {11, 4, extensionCountZero}},
-        {"segyio/trace-header-extensions.sgy", {5, 4, extensionCountZero}},
-        {"segyio/rotated-small-rev2.sgy", {2, 50, extensionCountZero}},
+        {"segyio/mapping-encoding-private.sgy", {3, 4, extensionCountZero}},
+        {"segyio/mapping-mixed-order.sgy", {4, 4, extensionCountZero}},
+        {"segyio/trace-header-extensions.sgy", {3, 4, extensionCountZero}},
         {"segyio/long.sgy", {6, 60000, "FIXED_LEN is 0 and the header at the second trace boundary carries 1975 "
                                        "samples, which the reader honours"}},
         {"segyio/increment.sgy", {4, 38, "revision 36 with FIXED_LEN not 1: each trace keeps its own NSAMPLES"}},
@@ -119,11 +113,9 @@ QVector<Listed> readListing(const QString& samplesDir)
 int firstTraceSamples(const SEGYReader& reader)
 {
     const SegyBinaryHeader* binary = reader.binaryHeader();
-    if (binary->FIXED_LEN == 1 && binary->SAMP_N > 0)
+    if (reader.traceHeaders().isEmpty())
         return binary->SAMP_N;
-    if (reader.traceHeaders().isEmpty() || reader.traceHeaders().first()->NSAMPLES == 0)
-        return binary->SAMP_N;
-    return reader.traceHeaders().first()->NSAMPLES;
+    return traceSampleCount(*binary, *reader.traceHeaders().first());
 }
 
 } // namespace

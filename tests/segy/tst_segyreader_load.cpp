@@ -10,6 +10,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
+#include <future>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 using namespace TarvelSEG;
 
 namespace {
@@ -54,6 +63,7 @@ private slots:
     void loadReadsRecordsInHostOrderForEveryByteOrder();
     void failedLoadsReportTheErrorLineFirst_data();
     void failedLoadsReportTheErrorLineFirst();
+    void namedPipeIsRefusedWithoutWaitingForAWriter();
     void loadFromDeviceTakesOverOnlyRecognisedDevices();
     void binaryHeaderOnlyLoadReadsNoTraces();
     void closeReleasesRecordsAndKeepsErrors();
@@ -184,7 +194,6 @@ void TestSegyReaderLoad::loadReadsRecordsInHostOrderForEveryByteOrder()
     QCOMPARE(reader.binaryHeader()->TR_ENS_N, quint16(1)); // 0 in the file is read as 1
     const QVector<SegyTraceHeader*> traces = reader.traceHeaders();
     QCOMPARE(traces.size(), 12);
-    QCOMPARE(&reader.traceHeadersRef(), &reader.traceHeadersRef());
     for (int i = 0; i < traces.size(); ++i) {
         QCOMPARE(traces[i]->TR_NO, i + 1);
         QCOMPARE(traces[i]->CDP_X, 1000 + i);
@@ -193,6 +202,12 @@ void TestSegyReaderLoad::loadReadsRecordsInHostOrderForEveryByteOrder()
     }
     QVERIFY(reader.traceHeaderExtensions().isEmpty());
     QCOMPARE(reader.textHeaderBytes().left(7), QByteArray("\xC3\xF1 TEXT"));
+
+    // traceHeadersRef is the reader's own list, not a copy: it empties when the reader closes.
+    const QVector<SegyTraceHeader*>& own = reader.traceHeadersRef();
+    QCOMPARE(own, traces);
+    reader.close();
+    QVERIFY(own.isEmpty());
 }
 
 void TestSegyReaderLoad::failedLoadsReportTheErrorLineFirst_data()
@@ -228,6 +243,44 @@ void TestSegyReaderLoad::failedLoadsReportTheErrorLineFirst()
     QCOMPARE(reader.fileName(), path);
     QCOMPARE(started.count(), 0);
     QVERIFY(reader.traceHeaders().isEmpty());
+}
+
+void TestSegyReaderLoad::namedPipeIsRefusedWithoutWaitingForAWriter()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    const QByteArray pipePath = QFile::encodeName(dir.filePath("pipe.sgy"));
+    QVERIFY(::mkfifo(pipePath.constData(), 0600) == 0);
+    struct Outcome {
+        bool loaded;
+        QString errors;
+        int byteOrder;
+        int revision;
+    };
+    auto outcome = std::async(std::launch::async, [path = QFile::decodeName(pipePath)] {
+        SEGYReader reader;
+        const bool loaded = reader.loadFromFile(path);
+        return Outcome{loaded, reader.errors(), SEGYReader::detectFileByteOrder(path),
+                       int(SEGYReader::segyFileRevision(path))};
+    });
+    // Should a call wait for a writer after all, one that comes and goes sets it free: the test
+    // then fails instead of hanging.
+    bool waited = false;
+    while (outcome.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        waited = true;
+        const int writer = ::open(pipePath.constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    const Outcome result = outcome.get();
+    QVERIFY2(!waited, "a call by path waited for a writer on a named pipe");
+    QVERIFY(!result.loaded);
+    QCOMPARE(result.errors, QStringLiteral("Error trying to load the file.\r\n- Unable to read the binary file header.\r\n"));
+    QCOMPARE(result.byteOrder, int(UndefinedByteOrder));
+    QCOMPARE(result.revision, 255);
+#else
+    QSKIP("named pipes are made with mkfifo");
+#endif
 }
 
 void TestSegyReaderLoad::loadFromDeviceTakesOverOnlyRecognisedDevices()

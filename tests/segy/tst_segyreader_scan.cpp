@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 using namespace TarvelSEG;
@@ -34,6 +36,30 @@ QString writeFixture(const QTemporaryDir& dir, const SegyFixtureWriter& fixture)
     const QString path = dir.filePath(QStringLiteral("scan.sgy"));
     return fixture.writeTo(path) ? path : QString();
 }
+
+// A file of any size that takes no room: the given leading bytes, then zeros.
+class ZeroFilledDevice : public QIODevice
+{
+public:
+    ZeroFilledDevice(QByteArray head, qint64 size) : m_head(std::move(head)), m_size(size) {}
+    qint64 size() const override { return m_size; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 offset = pos();
+        const qint64 length = std::max<qint64>(0, std::min(maxSize, m_size - offset));
+        std::memset(data, 0, std::size_t(length));
+        if (offset < m_head.size())
+            std::memcpy(data, m_head.constData() + offset, std::size_t(std::min<qint64>(length, m_head.size() - offset)));
+        return length;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_head;
+    qint64 m_size;
+};
 
 // The percentages a scan announced, in order.
 QList<int> progressValues(const QSignalSpy& spy)
@@ -61,6 +87,8 @@ private slots:
     void scanAnnouncesStartProgressAndEndInOrder();
     void progressRisesOnceThroughEachPercent();
     void progressPassesHundredForATraceCutShort();
+    void progressEndsOnHundredTwiceBeyondTwoGibibytes_data();
+    void progressEndsOnHundredTwiceBeyondTwoGibibytes();
     void manyTinyTracesLoadInFull();
     void filesBeyondFourGibibytesKeepTrueOffsets();
 };
@@ -176,7 +204,7 @@ void TestSegyReaderScan::traceDataStartsAfterItsExtensions_data()
     QTest::newRow("count 1") << int(BigEndian) << 1 << 1 << 0x5A;
     QTest::newRow("count 2") << int(BigEndian) << 2 << 2 << 0x5A;
     QTest::newRow("count 2 little-endian") << int(LittleEndian) << 2 << 2 << 0x5A;
-    QTest::newRow("count 0 points into the extension") << int(BigEndian) << 1 << 0 << 0x00;
+    QTest::newRow("count 0 covers the extension read") << int(BigEndian) << 1 << 0 << 0x5A;
     QTest::newRow("count -1 points at the header") << int(BigEndian) << 1 << -1 << 0x7A;
 }
 
@@ -276,6 +304,31 @@ void TestSegyReaderScan::progressPassesHundredForATraceCutShort()
     QCOMPARE(reader.traceHeaders().size(), 1);
     const QList<int> values = progressValues(progress);
     QCOMPARE(values, QList<int>({0, 93, 203, 100}));
+}
+
+void TestSegyReaderScan::progressEndsOnHundredTwiceBeyondTwoGibibytes_data()
+{
+    QTest::addColumn<qint64>("size");
+    // Traces of 524,520 bytes (65535 double samples) fill both sizes exactly.
+    QTest::newRow("6400 traces") << qint64(3356931600);
+    QTest::newRow("6401 traces") << qint64(3357456120);
+}
+
+void TestSegyReaderScan::progressEndsOnHundredTwiceBeyondTwoGibibytes()
+{
+    QFETCH(qint64, size);
+    SegyFixtureWriter fixture;
+    fixture.format = 6;
+    fixture.binarySamples = 65535;
+    fixture.binaryFields.insert(SlotFixedLength, 1);
+    auto* device = new ZeroFilledDevice(fixture.bytes(), size);
+    QVERIFY(device->open(QIODevice::ReadOnly));
+    SEGYReader reader;
+    QSignalSpy progress(&reader, &SEGYReader::loadHeadersProgress);
+    QVERIFY(reader.loadFromDevice(device, QStringLiteral("large.sgy"))); // the reader now owns it
+    QCOMPARE(qint64(reader.traceHeaders().size()), (size - 3600) / (240 + 65535 * 8));
+    const QList<int> values = progressValues(progress);
+    QCOMPARE(values.mid(values.size() - 3), QList<int>({99, 100, 100}));
 }
 
 void TestSegyReaderScan::manyTinyTracesLoadInFull()
