@@ -1,8 +1,11 @@
 // project
 #include "vexilrendererfixture.h"
+#include "vexilabstractaxis.h"
 #include "vexilverticalaxis.h"
 
 // Qt
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -64,6 +67,8 @@ private slots:
     void dataRectFollowsExtentsAndFlags();
     void plotRectKeepsMinimumSizeTitleBandAndReferencePadding_data();
     void plotRectKeepsMinimumSizeTitleBandAndReferencePadding();
+    void plotRectLeavesRoomForAxesAndTitles_data();
+    void plotRectLeavesRoomForAxesAndTitles();
     void relayoutKeepsTheVisibleWindow();
     void zoomKeepsDataPointUnderCursor_data();
     void zoomKeepsDataPointUnderCursor();
@@ -187,6 +192,64 @@ void TestVexilRendererLayout::plotRectKeepsMinimumSizeTitleBandAndReferencePaddi
         expected = QRectF(10, top, 200, 120 - 10 - top);
     }
     QCOMPARE(f.renderer.plotRect(), expected);
+}
+
+void TestVexilRendererLayout::plotRectLeavesRoomForAxesAndTitles_data()
+{
+    QTest::addColumn<bool>("transposed");
+    QTest::addColumn<bool>("titles");
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<QPointF>("dataCorner"); // the data rect runs from (0, 0) to here
+    QTest::addColumn<QString>("widestXLabel");
+    QTest::addColumn<QString>("widestYLabel");
+
+    for (bool transposed : {false, true}) {
+        const QByteArray frame = transposed ? "transposed: " : "upright: ";
+        QTest::newRow(frame + "titles, narrow labels") << transposed << true << QSizeF(400, 300)
+                                                       << QPointF(9, 10) << "9" << "10";
+        QTest::newRow(frame + "titles, wide labels") << transposed << true << QSizeF(640, 480)
+                                                     << QPointF(123456, -100000) << "123456" << "-100000";
+        QTest::newRow(frame + "no titles") << transposed << false << QSizeF(300, 400)
+                                           << QPointF(2000, 75) << "2000" << "75";
+    }
+}
+
+void TestVexilRendererLayout::plotRectLeavesRoomForAxesAndTitles()
+{
+    QFETCH(bool, transposed);
+    QFETCH(bool, titles);
+    QFETCH(QSizeF, size);
+    QFETCH(QPointF, dataCorner);
+    QFETCH(QString, widestXLabel);
+    QFETCH(QString, widestYLabel);
+
+    RendererFixture f;
+    R& r = f.renderer;
+    r.setFlag(R::DrawHorizontalAxis | R::DrawVerticalAxis, true);
+    r.setFlag(R::DrawTitle, titles);
+    r.setFlag(R::Transposed, transposed);
+    VexilAbstractAxis* xAxis = r.horizontalAxis();
+    VexilAbstractAxis* yAxis = r.verticalAxis();
+    xAxis->setFlag(VexilAbstractAxis::ShowTitle, titles);
+    yAxis->setFlag(VexilAbstractAxis::ShowTitle, titles);
+    f.addSeries({{0, 0}, dataCorner});
+    r.setupRenderingLayout(size.width(), size.height());
+
+    // The layout from the fonts, with margins of 10 and ticks of 5. Transposed, the vertical
+    // axis needs one label line beside the plot and the horizontal axis its widest label below.
+    const QFontMetricsF xLabels(xAxis->labelsFont());
+    const QFontMetricsF yLabels(yAxis->labelsFont());
+    const double yLabelsExtent = transposed ? yLabels.height() : yLabels.horizontalAdvance(widestYLabel);
+    const double xLabelsExtent = transposed ? xLabels.horizontalAdvance(widestXLabel) : xLabels.height();
+    const double yTitle = titles ? QFontMetricsF(yAxis->titleFont()).height() : 0.0;
+    const double xTitle = titles ? QFontMetricsF(xAxis->titleFont()).height() : 0.0;
+    const double titleBand = titles ? QFontMetrics(r.title()->font()).height() : 0.0;
+    const double left = yLabelsExtent + yTitle + 10 + 5 + (titles ? 10 : 0);
+    const double top = 2 * titleBand + 10;
+    const double usableHeight = titles ? size.height() - xTitle - 10 : size.height();
+    const QRectF expected(left, top, std::max(5.0, size.width() - 10 - left),
+                          std::max(5.0, usableHeight - 10 - xLabelsExtent - 5 - top));
+    QVERIFY2(near(r.plotRect(), expected), qPrintable(show(r.plotRect()) + " for " + show(expected)));
 }
 
 void TestVexilRendererLayout::relayoutKeepsTheVisibleWindow()
