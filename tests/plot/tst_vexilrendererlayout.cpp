@@ -1,11 +1,8 @@
 // project
 #include "vexilrendererfixture.h"
-#include "vexilabstractaxis.h"
 #include "vexilverticalaxis.h"
 
 // Qt
-#include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -235,20 +232,7 @@ void TestVexilRendererLayout::plotRectLeavesRoomForAxesAndTitles()
     f.addSeries({{0, 0}, dataCorner});
     r.setupRenderingLayout(size.width(), size.height());
 
-    // The layout from the fonts, with margins of 10 and ticks of 5. Transposed, the vertical
-    // axis needs one label line beside the plot and the horizontal axis its widest label below.
-    const QFontMetricsF xLabels(xAxis->labelsFont());
-    const QFontMetricsF yLabels(yAxis->labelsFont());
-    const double yLabelsExtent = transposed ? yLabels.height() : yLabels.horizontalAdvance(widestYLabel);
-    const double xLabelsExtent = transposed ? xLabels.horizontalAdvance(widestXLabel) : xLabels.height();
-    const double yTitle = titles ? QFontMetricsF(yAxis->titleFont()).height() : 0.0;
-    const double xTitle = titles ? QFontMetricsF(xAxis->titleFont()).height() : 0.0;
-    const double titleBand = titles ? QFontMetrics(r.title()->font()).height() : 0.0;
-    const double left = yLabelsExtent + yTitle + 10 + 5 + (titles ? 10 : 0);
-    const double top = 2 * titleBand + 10;
-    const double usableHeight = titles ? size.height() - xTitle - 10 : size.height();
-    const QRectF expected(left, top, std::max(5.0, size.width() - 10 - left),
-                          std::max(5.0, usableHeight - 10 - xLabelsExtent - 5 - top));
+    const QRectF expected = expectedPlotRect(r, size, titles, widestXLabel, widestYLabel);
     QVERIFY2(near(r.plotRect(), expected), qPrintable(show(r.plotRect()) + " for " + show(expected)));
 }
 

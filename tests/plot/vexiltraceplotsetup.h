@@ -60,19 +60,17 @@ inline void setUpAsTracePlot(VexilDataSeriesRenderer& renderer, bool dark)
 // The widget's part: wheel zoom and drag pan along x with capping, nothing else; then the renderer.
 inline void setUpAsTracePlot(VexilWidget& widget, VexilDataSeriesRenderer* renderer, bool dark)
 {
-    widget.setFlag(VexilWidget::InteractionFlag(VexilWidget::RubberBandZoom | VexilWidget::RubberBandSelection),
-                   false);
-    widget.setFlag(VexilWidget::InteractionFlag(VexilWidget::ZoomY | VexilWidget::CursorSignals
-                                                | VexilWidget::ValueTracking),
-                   false);
+    widget.setFlag(VexilWidget::RubberBandZoom | VexilWidget::RubberBandSelection, false);
+    widget.setFlag(VexilWidget::ZoomY | VexilWidget::CursorSignals | VexilWidget::ValueTracking, false);
     widget.setRenderer(renderer);
     if (dark)
         widget.mouseTracker()->setLinePen(QPen(tracePlotColours(true).axis), true);
 }
 
-// One series named like the vertical axis title, drawn by one aliased one-pixel curve.
+// One series named like the vertical axis title, drawn by one one-pixel curve. The application
+// keeps the curve antialiased; aliased, every pixel of a drawing shows a single colour.
 inline void addTracePlotSeries(VexilDataSeriesRenderer& renderer, const QVector<QPointF>& points,
-                               const QString& name, const QColor& colour)
+                               const QString& name, const QColor& colour, bool antialiased = true)
 {
     auto* series = new VexilDataSeries;
     series->setData(points);
@@ -80,6 +78,7 @@ inline void addTracePlotSeries(VexilDataSeriesRenderer& renderer, const QVector<
     series->setVisible(true);
     auto* curve = new VexilCurve(series);
     curve->setPen(QPen(colour, 1), true);
+    curve->setAntialiasing(antialiased);
     series->addStyle(curve, -1);
     renderer.setTitle(name);
     renderer.verticalAxis()->setName(name);
