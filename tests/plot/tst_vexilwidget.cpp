@@ -346,10 +346,9 @@ void TestVexilWidget::deepWheelZoomKeepsTheSampleAxisLabelled()
 
     // The wheel sits over the anchor's sample, mid-way across the plot; transposed, the sample
     // axis runs down the widget.
-    const QRectF plot = renderer->plotRect();
     const int down = int(std::ceil(fitted.map(QPointF(anchor, 0)).x()));
-    const QPoint wheelAt(widget.width() - int(plot.center().y()), down);
-    const double sampleUnderWheel = fitted.inverted().map(QPointF(down, plot.center().y())).x();
+    const QPoint wheelAt(widget.width() - int(fittedPlot.center().y()), down);
+    const double sampleUnderWheel = fitted.inverted().map(QPointF(down, fittedPlot.center().y())).x();
     for (int notch = 1; notch <= kNotches; ++notch) {
         Plot::wheelOn(widget, wheelAt, 120);
         if (notch % 100 == 0)
