@@ -15,7 +15,7 @@
 
 // The application's trace plot as its file tab sets it up (the tests cannot link the application):
 // transposed, fitted to the data with a padded y range, no renderer title, a vertical axis title
-// and no horizontal one; the wheel zooms and a drag pans along the samples only.
+// and no horizontal one; the wheel zooms along the samples only, with capping, and a drag pans.
 struct TracePlotColours {
     QColor plotArea;
     QColor frame;
@@ -57,7 +57,7 @@ inline void setUpAsTracePlot(VexilDataSeriesRenderer& renderer, bool dark)
     }
 }
 
-// The widget's part: wheel zoom and drag pan along x with capping, nothing else; then the renderer.
+// The widget's part: no rubber band, y zoom, cursor signals or value tracking; then the renderer.
 inline void setUpAsTracePlot(VexilWidget& widget, VexilDataSeriesRenderer* renderer, bool dark)
 {
     widget.setFlag(VexilWidget::RubberBandZoom | VexilWidget::RubberBandSelection, false);
