@@ -474,6 +474,10 @@ void VexilDataSeriesRenderer::zoom(double zoomX, double zoomY, QPointF screenPoi
         capView(zoomed);
     if (!isUsableTransform(zoomed))
         return;
+    const QRectF window = visibleWindow(zoomed);
+    if ((zoomX > 1.0 && isTooNarrowToLabel(window.left(), window.right(), m_dataRect.width()))
+        || (zoomY > 1.0 && isTooNarrowToLabel(window.top(), window.bottom(), m_dataRect.height())))
+        return;
     m_dataTransform = zoomed;
     emit repaintNeeded();
 }
@@ -512,6 +516,16 @@ void VexilDataSeriesRenderer::capView(QTransform& transform) const
         if (view.bottom() > data.bottom())
             transform.translate(0, view.bottom() - data.bottom());
     }
+}
+
+bool VexilDataSeriesRenderer::isTooNarrowToLabel(double lo, double hi, double dataSide)
+{
+    // The axis puts about ten ticks across its window. Once the window is narrower than a
+    // billionth of the data's side, or of its own distance from zero, the labels would need
+    // ever more decimals (and ever wider labels) while neighbouring ticks close in on the
+    // resolution of a double; deeper zoom steps are refused there.
+    const double reach = std::max(std::abs(dataSide), std::max(std::abs(lo), std::abs(hi)));
+    return hi - lo < 1e-9 * reach;
 }
 
 bool VexilDataSeriesRenderer::hasNavigableDataRect() const

@@ -103,6 +103,8 @@ private:
     [[nodiscard]] QRectF visibleWindow(const QTransform& transform) const;
     // Moves the view of transform back inside the data rect, never scaling it.
     void capView(QTransform& transform) const;
+    // Whether a zoom step that narrows the window to [lo, hi] goes deeper than its axis can label.
+    [[nodiscard]] static bool isTooNarrowToLabel(double lo, double hi, double dataSide);
     // A data rect with a zero or non-finite side has no outermost zoom to navigate against.
     [[nodiscard]] bool hasNavigableDataRect() const;
     // Rotates the layout frame onto a device of the given width when transposed.

@@ -306,6 +306,9 @@ void VexilWidget::wheelEvent(QWheelEvent* event)
 
 void VexilWidget::leaveEvent(QEvent*)
 {
+    // A fast exit sends no move in the margin first; the tracker must not stay painted.
+    m_cursorOutside = true;
+    m_mouseTracker.clear();
     emit mouseCursorMoved(QPointF());
     emit mouseCursorExited();
 }

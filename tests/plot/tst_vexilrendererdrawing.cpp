@@ -1,9 +1,12 @@
 // project
 #include "vexilrendererfixture.h"
+#include "vexiltraceplotsetup.h"
 
 // Qt
 #include <QImage>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -72,6 +75,8 @@ class TestVexilRendererDrawing : public QObject
 
 private slots:
     void renderOnWithoutPainterOrDevicePaintsNothing();
+    void tracePlotDrawsGridTicksCurveAndTitle_data();
+    void tracePlotDrawsGridTicksCurveAndTitle();
     void renderOnPaintsBackgroundPlotAreaCurveAndFrame();
     void transposedPaintLandsOnRotatedDevicePoints();
     void seriesDrawnDisabledUntilWidgetIsEnabled();
@@ -104,6 +109,157 @@ void TestVexilRendererDrawing::renderOnWithoutPainterOrDevicePaintsNothing()
     }
     QImage untouched = blankImage(220, 120);
     QCOMPARE(image, untouched);
+}
+
+void TestVexilRendererDrawing::tracePlotDrawsGridTicksCurveAndTitle_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light theme") << false;
+    QTest::newRow("dark theme") << true;
+}
+
+void TestVexilRendererDrawing::tracePlotDrawsGridTicksCurveAndTitle()
+{
+    QFETCH(bool, dark);
+    const TracePlotColours colours = tracePlotColours(dark);
+    R renderer;
+    const auto releaseSeries = qScopeGuard([&] {
+        renderer.clearDataSeries();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    setUpAsTracePlot(renderer, dark);
+    // Samples 0 to 10 (a tick on every sample); the values 0.765 to 8.765 padded by a tenth put
+    // the value tick 0 less than a pixel above the plot's lower edge, where no grid line may go.
+    // From sample 1 to 9 the curve runs straight across the sample grid at the value 6.5.
+    QVector<QPointF> samples{{0, 0.765}};
+    for (int x = 1; x <= 9; ++x)
+        samples.append(QPointF(x, 6.5));
+    samples.append(QPointF(10, 8.765));
+    addTracePlotSeries(renderer, samples, QStringLiteral("Trace 1"), colours.curve, false);
+    renderer.setWidgetDisabled(0);
+
+    // Transposed, the layout frame is the device turned on its side: the layout point (u, v)
+    // is the device pixel (width - v, u). The samples run down the device, the values across.
+    const QSize device(260, 360);
+    const QSizeF layout(device.height(), device.width());
+    renderer.setupRenderingLayout(layout.width(), layout.height());
+    QImage image = blankImage(device.width(), device.height());
+    render(renderer, image); // the first paint settles the label precision and the layout
+    render(renderer, image);
+    const QRectF P = expectedPlotRect(renderer, layout, false, "10", "9");
+    const auto column = [&](double v) { return device.width() - int(v); };
+    const double bottom = P.y() + P.height();
+    const int sampleAxis = column(bottom);
+    const int valueAxis = int(P.x());
+    const QColor background = image.pixelColor(2, 2);
+    const auto is = [&](int x, int y, const QColor& colour) { return image.pixelColor(x, y) == colour; };
+
+    // The plot area, framed, where the layout puts it.
+    QVERIFY(is(device.width() / 2, device.height() / 2, colours.plotArea));
+    QVERIFY(is(sampleAxis, device.height() / 2 + 3, colours.axis));
+    QVERIFY(is(device.width() / 2 + 3, valueAxis, colours.axis));
+
+    // Sample grid lines run across the plot on every inner sample tick; value grid lines down
+    // it on every value tick but the one just above the lower edge.
+    const auto gridShare = [&](int x0, int y0, int dx, int dy, int count) {
+        int grid = 0;
+        for (int i = 0; i < count; ++i)
+            grid += is(x0 + i * dx, y0 + i * dy, colours.grid) ? 1 : 0;
+        return double(grid) / count;
+    };
+    QVector<int> sampleGridRows;
+    for (int y = valueAxis + 1; y < int(P.right()); ++y) {
+        if (gridShare(sampleAxis + 2, y, 1, 0, column(P.y()) - sampleAxis - 4) > 0.4)
+            sampleGridRows.append(y);
+    }
+    QCOMPARE(sampleGridRows.size(), 9);
+    for (int k = 1; k <= 9; ++k)
+        QVERIFY2(std::abs(sampleGridRows.at(k - 1) - (P.x() + k * P.width() / 10)) <= 1,
+                 qPrintable(QStringLiteral("sample %1 at row %2").arg(k).arg(sampleGridRows.at(k - 1))));
+    QVector<int> valueGridColumns;
+    for (int x = sampleAxis + 1; x < column(P.y()); ++x) {
+        if (gridShare(x, valueAxis + 2, 0, 1, int(P.width()) - 4) > 0.4)
+            valueGridColumns.append(x);
+    }
+    QCOMPARE(valueGridColumns.size(), 9);
+    QVERIFY(gridShare(sampleAxis + 1, valueAxis + 2, 0, 1, int(P.width()) - 4) < 0.4);
+
+    // Major ticks point away from the plot, a tick length beyond the axis line; three minor
+    // ticks of half that length and one pixel more sit between two majors (the value axis's
+    // minor ticks lack the extra pixel).
+    const int sampleMajorEnd = column(bottom + 5);
+    const int sampleMinorEnd = column(bottom + 2.5 + 1);
+    QVector<int> majorRows;
+    QVector<int> minorRows;
+    for (int y = valueAxis + 1; y < int(P.right()); ++y) {
+        // A tick ends where the axis colour gives way, one pixel further out.
+        const auto endsAt = [&](int x) { return is(x, y, colours.axis) && !is(x - 1, y, colours.axis); };
+        if (endsAt(sampleMajorEnd) && is(sampleMinorEnd, y, colours.axis))
+            majorRows.append(y);
+        else if (endsAt(sampleMinorEnd))
+            minorRows.append(y);
+    }
+    QCOMPARE(majorRows, sampleGridRows);
+    QCOMPARE(minorRows.size(), 3 * 10); // samples 0 to 10
+    const int valueMajorEnd = int(P.x() - 5);
+    const int valueMinorEnd = int(P.x() - 2.5);
+    int valueMajors = 0;
+    int valueMinors = 0;
+    for (int x = sampleAxis + 1; x < column(P.y()); ++x) {
+        if (is(x, valueMajorEnd, colours.axis) && !is(x, valueMajorEnd - 1, colours.axis))
+            ++valueMajors;
+        else if (is(x, valueMinorEnd, colours.axis) && !is(x, valueMinorEnd - 1, colours.axis))
+            ++valueMinors;
+    }
+    // Values 0 to 9 carry majors and the quarters between 0 and 9.565 minors.
+    QVERIFY2(valueMajors == 10 && valueMinors == 3 * 9 + 2,
+             qPrintable(QStringLiteral("%1 majors, %2 minors").arg(valueMajors).arg(valueMinors)));
+
+    // The curve goes under the grid: where it crosses a sample grid line the grid shows
+    // (on the light theme's dashed grid, at least where a dash passes).
+    int curveColumn = -1;
+    for (int x = sampleAxis + 1; x < column(P.y()) && curveColumn < 0; ++x) {
+        if (is(x, (sampleGridRows.at(3) + sampleGridRows.at(4)) / 2, colours.curve))
+            curveColumn = x;
+    }
+    QVERIFY(curveColumn > 0);
+    int gridOverCurve = 0;
+    for (int k = 2; k <= 7; ++k) {
+        const int row = sampleGridRows.at(k - 1);
+        QVERIFY(is(curveColumn, row - 2, colours.curve) && is(curveColumn, row + 2, colours.curve));
+        gridOverCurve += is(curveColumn, row, colours.grid) ? 1 : 0;
+    }
+    QVERIFY(gridOverCurve > 0);
+
+    // The vertical axis title stands above the plot, centred on it, its baseline half a title
+    // height below the outer margin.
+    int titleTop = -1;
+    int titleBottom = -1;
+    int titleLeft = device.width();
+    int titleRight = -1;
+    for (int y = 0; y < valueAxis && (titleTop < 0 || titleBottom < 0); ++y) {
+        bool ink = false;
+        for (int x = 0; x < device.width(); ++x) {
+            if (image.pixelColor(x, y) != background) {
+                ink = true;
+                titleLeft = std::min(titleLeft, x);
+                titleRight = std::max(titleRight, x);
+            }
+        }
+        if (ink && titleTop < 0)
+            titleTop = y;
+        else if (!ink && titleTop >= 0)
+            titleBottom = y - 1;
+    }
+    const double baseline = 10 + QFontMetricsF(renderer.verticalAxis()->titleFont()).height() / 2;
+    QVERIFY2(titleTop >= 0 && titleBottom <= baseline && titleBottom >= baseline - 3,
+             qPrintable(QStringLiteral("title ink rows %1 to %2, baseline %3")
+                            .arg(titleTop)
+                            .arg(titleBottom)
+                            .arg(baseline)));
+    const double plotMiddle = device.width() - (P.y() + P.height() / 2);
+    QVERIFY2(std::abs((titleLeft + titleRight) / 2.0 - plotMiddle) <= 2,
+             qPrintable(QStringLiteral("title ink columns %1 to %2").arg(titleLeft).arg(titleRight)));
 }
 
 void TestVexilRendererDrawing::renderOnPaintsBackgroundPlotAreaCurveAndFrame()

@@ -64,6 +64,8 @@ private slots:
     void dataRectFollowsExtentsAndFlags();
     void plotRectKeepsMinimumSizeTitleBandAndReferencePadding_data();
     void plotRectKeepsMinimumSizeTitleBandAndReferencePadding();
+    void plotRectLeavesRoomForAxesAndTitles_data();
+    void plotRectLeavesRoomForAxesAndTitles();
     void relayoutKeepsTheVisibleWindow();
     void zoomKeepsDataPointUnderCursor_data();
     void zoomKeepsDataPointUnderCursor();
@@ -187,6 +189,51 @@ void TestVexilRendererLayout::plotRectKeepsMinimumSizeTitleBandAndReferencePaddi
         expected = QRectF(10, top, 200, 120 - 10 - top);
     }
     QCOMPARE(f.renderer.plotRect(), expected);
+}
+
+void TestVexilRendererLayout::plotRectLeavesRoomForAxesAndTitles_data()
+{
+    QTest::addColumn<bool>("transposed");
+    QTest::addColumn<bool>("titles");
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<QPointF>("dataCorner"); // the data rect runs from (0, 0) to here
+    QTest::addColumn<QString>("widestXLabel");
+    QTest::addColumn<QString>("widestYLabel");
+
+    for (bool transposed : {false, true}) {
+        const QByteArray frame = transposed ? "transposed: " : "upright: ";
+        QTest::newRow(frame + "titles, narrow labels") << transposed << true << QSizeF(400, 300)
+                                                       << QPointF(9, 10) << "9" << "10";
+        QTest::newRow(frame + "titles, wide labels") << transposed << true << QSizeF(640, 480)
+                                                     << QPointF(123456, -100000) << "123456" << "-100000";
+        QTest::newRow(frame + "no titles") << transposed << false << QSizeF(300, 400)
+                                           << QPointF(2000, 75) << "2000" << "75";
+    }
+}
+
+void TestVexilRendererLayout::plotRectLeavesRoomForAxesAndTitles()
+{
+    QFETCH(bool, transposed);
+    QFETCH(bool, titles);
+    QFETCH(QSizeF, size);
+    QFETCH(QPointF, dataCorner);
+    QFETCH(QString, widestXLabel);
+    QFETCH(QString, widestYLabel);
+
+    RendererFixture f;
+    R& r = f.renderer;
+    r.setFlag(R::DrawHorizontalAxis | R::DrawVerticalAxis, true);
+    r.setFlag(R::DrawTitle, titles);
+    r.setFlag(R::Transposed, transposed);
+    VexilAbstractAxis* xAxis = r.horizontalAxis();
+    VexilAbstractAxis* yAxis = r.verticalAxis();
+    xAxis->setFlag(VexilAbstractAxis::ShowTitle, titles);
+    yAxis->setFlag(VexilAbstractAxis::ShowTitle, titles);
+    f.addSeries({{0, 0}, dataCorner});
+    r.setupRenderingLayout(size.width(), size.height());
+
+    const QRectF expected = expectedPlotRect(r, size, titles, widestXLabel, widestYLabel);
+    QVERIFY2(near(r.plotRect(), expected), qPrintable(show(r.plotRect()) + " for " + show(expected)));
 }
 
 void TestVexilRendererLayout::relayoutKeepsTheVisibleWindow()

@@ -1,12 +1,18 @@
 // project
 #include "vexildataseries.h"
 #include "vexildataseriesrenderer.h"
+#include "vexiltraceplotsetup.h"
 #include "vexilwidget.h"
 
 // Qt
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QWheelEvent>
 #include <QtTest>
@@ -72,7 +78,8 @@ struct Plot {
         send(QEvent::MouseMove, to, Qt::NoButton, button);
         send(QEvent::MouseButtonRelease, releaseAt, button, Qt::NoButton);
     }
-    void wheel(QPoint pos, int delta)
+    void wheel(QPoint pos, int delta) { wheelOn(widget, pos, delta); }
+    static void wheelOn(VexilWidget& widget, QPoint pos, int delta)
     {
         QWheelEvent event(QPointF(pos), QPointF(widget.mapToGlobal(pos)), QPoint(),
                           QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
@@ -130,6 +137,81 @@ QByteArray describe(const QRectF& r)
     return describe(r.topLeft()) + " to " + describe(r.bottomRight());
 }
 
+// A paint device that keeps the texts painted on it and where they went; it draws nothing.
+class TextRecorder : public QPaintDevice
+{
+public:
+    struct Text {
+        QString text;
+        QPointF at;
+    };
+
+    explicit TextRecorder(const QSize& size)
+        : m_size(size)
+    {
+    }
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    [[nodiscard]] const QVector<Text>& texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() * 254 / 960;
+        case PdmHeightMM:
+            return m_size.height() * 254 / 960;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        Engine()
+            : QPaintEngine(AllFeatures)
+        {
+        }
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+        void drawLines(const QLineF*, int) override {}
+        void drawLines(const QLine*, int) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& item) override
+        {
+            texts.append({item.text(), state->transform().map(p)});
+        }
+        Type type() const override { return User; }
+
+        QVector<Text> texts;
+    };
+
+    mutable Engine m_engine;
+    QSize m_size;
+};
+
 } // namespace
 
 class TestVexilWidget : public QObject
@@ -141,6 +223,8 @@ private slots:
     void cursorSignalsReportTheDataPointUnderTheMouse();
     void wheelZoomsAboutTheCursor_data();
     void wheelZoomsAboutTheCursor();
+    void deepWheelZoomKeepsTheSampleAxisLabelled_data();
+    void deepWheelZoomKeepsTheSampleAxisLabelled();
     void dragPansTheContentWithTheMouse_data();
     void dragPansTheContentWithTheMouse();
     void dragFromOutsidePansOnlyWhilePanningIsArmed_data();
@@ -226,6 +310,95 @@ void TestVexilWidget::wheelZoomsAboutTheCursor()
         const QPointF after = plot.dataAt(cursor);
         QVERIFY2(near(after, before, 1e-6), describe(after));
     }
+}
+
+void TestVexilWidget::deepWheelZoomKeepsTheSampleAxisLabelled_data()
+{
+    QTest::addColumn<double>("anchor");
+    QTest::newRow("far from zero") << 922.4;
+    QTest::newRow("at zero") << 0.0;
+}
+
+void TestVexilWidget::deepWheelZoomKeepsTheSampleAxisLabelled()
+{
+    QFETCH(double, anchor);
+    constexpr int kNotches = 2000;
+    VexilWidget widget;
+    auto renderer = std::make_unique<VexilDataSeriesRenderer>();
+    // The series go before the renderer does, as the file tab lets them.
+    const auto releaseSeries = qScopeGuard([&] {
+        renderer->clearDataSeries();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    setUpAsTracePlot(*renderer, true);
+    setUpAsTracePlot(widget, renderer.get(), true);
+    QVector<QPointF> headers;
+    for (int trace = 0; trace < 2000; ++trace)
+        headers.append(QPointF(trace, 1000 + (trace * 37) % 250));
+    addTracePlotSeries(*renderer, headers, QStringLiteral("Trace sequence number within line"),
+                       Qt::green);
+    widget.resize(300, 600);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    widget.grab();
+    const QTransform fitted = renderer->dataTransform();
+    const QRectF fittedPlot = renderer->plotRect();
+
+    // The wheel sits over the anchor's sample, mid-way across the plot; transposed, the sample
+    // axis runs down the widget.
+    const int down = int(std::ceil(fitted.map(QPointF(anchor, 0)).x()));
+    const QPoint wheelAt(widget.width() - int(fittedPlot.center().y()), down);
+    const double sampleUnderWheel = fitted.inverted().map(QPointF(down, fittedPlot.center().y())).x();
+    for (int notch = 1; notch <= kNotches; ++notch) {
+        Plot::wheelOn(widget, wheelAt, 120);
+        if (notch % 100 == 0)
+            widget.grab();
+    }
+    // One paint settles the label precision, the next shows the layout made for it.
+    widget.grab();
+    widget.grab();
+
+    const QRectF window = renderer->mapScreenToData(renderer->plotRect());
+    QVERIFY2(window.left() <= sampleUnderWheel && sampleUnderWheel <= window.right(), describe(window));
+    QVERIFY2(window.width() > 0.0, describe(window));
+    QSignalSpy repaints(renderer.get(), &VexilAbstractRenderer::repaintNeeded);
+    const QTransform deepest = renderer->dataTransform();
+    Plot::wheelOn(widget, wheelAt, 120);
+    QCOMPARE(renderer->dataTransform(), deepest);
+    QCOMPARE(repaints.count(), 0);
+
+    QVERIFY2(renderer->plotRect().height() > fittedPlot.height() / 2
+                 && renderer->plotRect().width() > fittedPlot.width() / 2,
+             describe(renderer->plotRect()) + " after " + describe(fittedPlot));
+    TextRecorder recorder(widget.size());
+    {
+        QPainter painter(&recorder);
+        renderer->renderOn(&recorder, &painter);
+    }
+    // Transposed, the sample axis labels lie beside the plot, below its top on the device.
+    QStringList labels;
+    for (const TextRecorder::Text& text : recorder.texts()) {
+        if (text.at.y() >= renderer->plotRect().x())
+            labels << text.text;
+    }
+    QVERIFY2(labels.size() >= 2, qPrintable(labels.join(' ')));
+    QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+    for (const QString& label : qAsConst(labels)) {
+        bool isNumber = false;
+        const double value = label.toDouble(&isNumber);
+        QVERIFY2(isNumber && window.left() - window.width() <= value
+                     && value <= window.right() + window.width(),
+                 qPrintable(label + " in " + describe(window)));
+        const int point = label.indexOf('.');
+        QVERIFY2(point < 0 || label.size() - point - 1 <= 9, qPrintable(label));
+    }
+
+    for (int notch = 0; notch < kNotches; ++notch)
+        Plot::wheelOn(widget, wheelAt, -120);
+    widget.grab();
+    QCOMPARE(renderer->dataTransform().m11(), fitted.m11());
+    const QRectF shown = renderer->mapScreenToData(renderer->plotRect());
+    QVERIFY2(near(shown, renderer->dataRect(), 1e-9 * renderer->dataRect().width()), describe(shown));
 }
 
 void TestVexilWidget::dragPansTheContentWithTheMouse_data()
@@ -482,13 +655,18 @@ void TestVexilWidget::pointsBeyondTheBufferIdsCannotBePicked()
 void TestVexilWidget::valueTrackingDrawsTheCrossHairOnlyInsideThePlotArea_data()
 {
     QTest::addColumn<bool>("transposed");
-    QTest::newRow("upright") << false;
-    QTest::newRow("transposed") << true;
+    QTest::addColumn<bool>("leaveWidget");
+    for (bool transposed : {false, true}) {
+        const QByteArray frame = transposed ? "transposed: " : "upright: ";
+        QTest::newRow(frame + "move into the margin") << transposed << false;
+        QTest::newRow(frame + "leave without a move in the margin") << transposed << true;
+    }
 }
 
 void TestVexilWidget::valueTrackingDrawsTheCrossHairOnlyInsideThePlotArea()
 {
     QFETCH(bool, transposed);
+    QFETCH(bool, leaveWidget);
     Plot plot(transposed);
     plot.widget.setFlag(VexilWidget::ValueTracking, true);
     // The default tracker draws the vertical line of the renderer's frame,
@@ -501,7 +679,12 @@ void TestVexilWidget::valueTrackingDrawsTheCrossHairOnlyInsideThePlotArea()
     plot.send(QEvent::MouseMove, cursor, Qt::NoButton, Qt::NoButton);
     QCOMPARE(plot.widget.grab().toImage().pixelColor(onLine), QColor(Qt::black));
 
-    plot.send(QEvent::MouseMove, QPoint(3, 3), Qt::NoButton, Qt::NoButton);
+    if (leaveWidget) {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&plot.widget, &leave);
+    } else {
+        plot.send(QEvent::MouseMove, QPoint(3, 3), Qt::NoButton, Qt::NoButton);
+    }
     QCOMPARE(plot.widget.grab().toImage().pixelColor(onLine), plotArea);
 }
 

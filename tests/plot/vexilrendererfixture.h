@@ -1,6 +1,7 @@
 #pragma once
 
 // project
+#include "vexilabstractaxis.h"
 #include "vexilcurve.h"
 #include "vexildataseries.h"
 #include "vexildataseriesrenderer.h"
@@ -9,6 +10,8 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPen>
 #include <QPoint>
 #include <QPointF>
@@ -16,6 +19,7 @@
 #include <QVector>
 
 // std
+#include <algorithm>
 #include <cmath>
 
 // A renderer without axes and title, so that its plot rect is the layout size less the
@@ -61,6 +65,34 @@ public:
 
     VexilDataSeriesRenderer renderer;
 };
+
+// The plot rect that the layout gives a renderer with both axes for a layout size: worked out
+// from the fonts and title flags of its axes, the margins of 10, the ticks of 5 and the widest
+// label each axis shows, so that a test can hold the renderer's geometry against it.
+inline QRectF expectedPlotRect(VexilDataSeriesRenderer& renderer, const QSizeF& size, bool titleBand,
+                               const QString& widestXLabel, const QString& widestYLabel)
+{
+    const VexilAbstractAxis* xAxis = renderer.horizontalAxis();
+    const VexilAbstractAxis* yAxis = renderer.verticalAxis();
+    const QFontMetricsF xLabels(xAxis->labelsFont());
+    const QFontMetricsF yLabels(yAxis->labelsFont());
+    // Transposed, the vertical axis needs one label line beside the plot and the horizontal
+    // axis its widest label below it.
+    const bool transposed = renderer.isTransposed();
+    const double yLabelsExtent = transposed ? yLabels.height() : yLabels.horizontalAdvance(widestYLabel);
+    const double xLabelsExtent = transposed ? xLabels.horizontalAdvance(widestXLabel) : xLabels.height();
+    const bool yTitled = yAxis->testFlag(VexilAbstractAxis::ShowTitle);
+    const bool xTitled = xAxis->testFlag(VexilAbstractAxis::ShowTitle);
+    const double yTitle = yTitled ? QFontMetricsF(yAxis->titleFont()).height() : 0.0;
+    const double xTitle = xTitled ? QFontMetricsF(xAxis->titleFont()).height() : 0.0;
+    const double title = titleBand ? QFontMetrics(renderer.title()->font()).height() : 0.0;
+
+    const double left = yLabelsExtent + yTitle + 10 + 5 + (yTitled ? 10 : 0);
+    const double top = 2 * title + 10;
+    const double usableHeight = xTitled ? size.height() - xTitle - 10 : size.height();
+    return QRectF(left, top, std::max(5.0, size.width() - 10 - left),
+                  std::max(5.0, usableHeight - 10 - xLabelsExtent - 5 - top));
+}
 
 inline bool isFiniteAndInvertible(const QTransform& t)
 {
