@@ -6,6 +6,7 @@
 #include "propertiestreewidget.h"
 #include "segyfieldtables.h"
 #include "segyfixturewriter.h"
+#include "segysamplefolder.h"
 #include "segytestfiles.h"
 
 #include <QBuffer>
@@ -146,7 +147,7 @@ QString binaryHeaderValue(const QByteArray& file, const BinaryHeaderRow& row)
 // A real big-endian file whose binary header holds a different value in nearly every field.
 QString distinctFieldsSample()
 {
-    return QStringLiteral(ORLITH_SAMPLES_DIR "/segyio/increment.sgy");
+    return SegySampleFolder::filePath(QStringLiteral("segyio/increment.sgy"));
 }
 
 } // namespace
@@ -296,8 +297,7 @@ private slots:
 
     void binaryHeaderViewShowsEveryFieldOfARealFile()
     {
-        if (!QFile::exists(distinctFieldsSample()))
-            QSKIP("the sample files are not here");
+        ORLITH_REQUIRE_SAMPLE_FOLDER();
         QFETCH(int, row);
         QFETCH(QString, label);
         QFETCH(QString, value);
@@ -313,8 +313,7 @@ private slots:
 
     void binaryHeaderCsvOfARealFileByteForByte()
     {
-        if (!QFile::exists(distinctFieldsSample()))
-            QSKIP("the sample files are not here");
+        ORLITH_REQUIRE_SAMPLE_FOLDER();
         const QByteArray file = SegyTestFiles::read(distinctFieldsSample());
         QByteArray expected = "# ";
         for (const BinaryHeaderRow& row : binaryHeaderRows)
