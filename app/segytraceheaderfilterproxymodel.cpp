@@ -88,6 +88,23 @@ void SegyTraceHeaderFilterProxyModel::applyVisibility(const QHash<int, bool>& vi
         QSortFilterProxyModel::sort(column, order);
 }
 
+QVector<int> SegyTraceHeaderFilterProxyModel::sourceRows() const
+{
+    const int rows = rowCount();
+    QVector<int> result(rows);
+    int* out = result.data();
+    // Unsorted, every row stands where it stands in the source; mapping a million rows one by
+    // one would cost more than what the caller then does with them.
+    if (sortColumn() < 0 || columnCount() == 0) {
+        for (int row = 0; row < rows; ++row)
+            out[row] = row;
+        return result;
+    }
+    for (int row = 0; row < rows; ++row)
+        out[row] = mapToSource(index(row, 0)).row();
+    return result;
+}
+
 int SegyTraceHeaderFilterProxyModel::sourceColumnAt(int column) const
 {
     const QAbstractItemModel* model = sourceModel();

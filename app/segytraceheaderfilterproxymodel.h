@@ -19,6 +19,10 @@ public:
     void setColumnVisible(int column, bool visible);
     // Applies many visibility changes with a single re-filter and re-sort.
     void setColumnsVisible(const QHash<int, bool>& visibility);
+    // The source row shown in each row, in display order. Rows are mapped through a cell, so
+    // without any shown column they are listed in file order.
+    [[nodiscard]] QVector<int> sourceRows() const;
+
     // count > 0: columns 0 to count - 1; count 0: every column that has a stored entry.
     void showAllColumns(int count);
     void hideAllColumns(int count);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -237,13 +238,45 @@ QVariant SegyTraceHeaderTableModel::fieldValue(const SegyTraceHeader* header, in
         return int(TarvelSEG::readField(header, field));
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QString(); // raw fields all compare equal when sorted
-    const QByteArray bytes(reinterpret_cast<const char*>(header) + field.offset, field.width);
-    return QString::fromLatin1(bytes.toHex());
+    char text[MaxFieldTextLength];
+    return QString::fromLatin1(text, int(writeFieldText(header, column, text) - text));
+}
+
+char* SegyTraceHeaderTableModel::writeFieldText(const SegyTraceHeader* header, int column, char* out)
+{
+    if (!header || column < 0 || column >= ColumnCount)
+        return out;
+    const SegyField& field = TarvelSEG::segyTraceHeaderFields[column];
+    if (!isRawField(field))
+        return std::to_chars(out, out + MaxFieldTextLength, int(TarvelSEG::readField(header, field))).ptr;
+    // Lower-case hex digits, the bytes in record order.
+    static const char digits[] = "0123456789abcdef";
+    const auto* bytes = reinterpret_cast<const unsigned char*>(header) + field.offset;
+    for (int i = 0; i < field.width && 2 * i + 1 < MaxFieldTextLength; ++i) {
+        *out++ = digits[bytes[i] >> 4];
+        *out++ = digits[bytes[i] & 0xf];
+    }
+    return out;
+}
+
+double SegyTraceHeaderTableModel::fieldNumber(const SegyTraceHeader* header, int column)
+{
+    if (!header || column < 0 || column >= ColumnCount)
+        return 0.0;
+    const SegyField& field = TarvelSEG::segyTraceHeaderFields[column];
+    if (!isRawField(field))
+        return double(int(TarvelSEG::readField(header, field)));
+    return fieldValue(header, column, Qt::DisplayRole).toDouble();
 }
 
 QVariant SegyTraceHeaderTableModel::fieldValueAt(const SegyTraceHeader* header, int column, int role) const
 {
     return fieldValue(header, column, role);
+}
+
+const QVector<SegyTraceHeader*>& SegyTraceHeaderTableModel::records() const
+{
+    return m_records;
 }
 
 void SegyTraceHeaderTableModel::loadingStarted()
