@@ -134,6 +134,14 @@ void SegyTraceHeaderTableModel::clearModified()
     endResetModel();
 }
 
+QModelIndex SegyTraceHeaderTableModel::index(int row, int column, const QModelIndex& parent) const
+{
+    const bool inside = row >= 0 && row < SegyTraceHeaderTableModel::rowCount() && column >= 0 && column < ColumnCount;
+    if (parent.isValid() || !inside)
+        return QModelIndex();
+    return createIndex(row, column);
+}
+
 int SegyTraceHeaderTableModel::rowCount(const QModelIndex&) const
 {
     return m_reader ? m_records.size() : 0;

@@ -40,6 +40,8 @@ public:
     [[nodiscard]] const QSet<int>& modifiedRows() const;
     void clearModified();
 
+    // Checks the range itself: a sort asks for two indexes per comparison, millions of times.
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

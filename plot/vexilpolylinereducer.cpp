@@ -193,9 +193,11 @@ void VexilPolylineReducer::draw(QPainter* painter, const QPointF* points, int co
         // Columns along the axis that data x follows, unless x jumps about (rows sorted by
         // their value, say) and the line moves on slower along the other axis.
         bool columnsAlongX = t.m21() == 0.0 && t.m11() != 0.0;
-        if (!ascending
-            && columnChanges(painter, points, count, !columnsAlongX) < columnChanges(painter, points, count, columnsAlongX))
-            columnsAlongX = !columnsAlongX;
+        if (!ascending) {
+            const int along = columnChanges(painter, points, count, columnsAlongX);
+            if (columnChanges(painter, points, count, !columnsAlongX) < along)
+                columnsAlongX = !columnsAlongX;
+        }
         drawReduced(painter, points + first, last - first, columnsAlongX);
     } else {
         drawPlain(painter, points + first, last - first);
