@@ -78,6 +78,25 @@ bool decodeRawField(const SegyField& field, const QVariant& value, QByteArray* b
     return bytes->size() == field.width;
 }
 
+// A cell's display text at `out`; see SegyTraceHeaderTableModel::writeFieldText.
+inline char* writeCellText(const SegyTraceHeader* header, int column, char* out)
+{
+    constexpr int room = SegyTraceHeaderTableModel::MaxFieldTextLength;
+    if (!header || column < 0 || column >= SegyTraceHeaderTableModel::ColumnCount)
+        return out;
+    const SegyField& field = TarvelSEG::segyTraceHeaderFields[column];
+    if (!isRawField(field))
+        return std::to_chars(out, out + room, int(TarvelSEG::readField(header, field))).ptr;
+    // Lower-case hex digits, the bytes in record order.
+    static const char digits[] = "0123456789abcdef";
+    const auto* bytes = reinterpret_cast<const unsigned char*>(header) + field.offset;
+    for (int i = 0; i < field.width && 2 * i + 1 < room; ++i) {
+        *out++ = digits[bytes[i] >> 4];
+        *out++ = digits[bytes[i] & 0xf];
+    }
+    return out;
+}
+
 } // namespace
 
 SegyTraceHeaderTableModel::SegyTraceHeaderTableModel(QObject* parent)
@@ -252,17 +271,16 @@ QVariant SegyTraceHeaderTableModel::fieldValue(const SegyTraceHeader* header, in
 
 char* SegyTraceHeaderTableModel::writeFieldText(const SegyTraceHeader* header, int column, char* out)
 {
-    if (!header || column < 0 || column >= ColumnCount)
-        return out;
-    const SegyField& field = TarvelSEG::segyTraceHeaderFields[column];
-    if (!isRawField(field))
-        return std::to_chars(out, out + MaxFieldTextLength, int(TarvelSEG::readField(header, field))).ptr;
-    // Lower-case hex digits, the bytes in record order.
-    static const char digits[] = "0123456789abcdef";
-    const auto* bytes = reinterpret_cast<const unsigned char*>(header) + field.offset;
-    for (int i = 0; i < field.width && 2 * i + 1 < MaxFieldTextLength; ++i) {
-        *out++ = digits[bytes[i] >> 4];
-        *out++ = digits[bytes[i] & 0xf];
+    return writeCellText(header, column, out);
+}
+
+char* SegyTraceHeaderTableModel::writeRowText(const SegyTraceHeader* header, const int* columns, int count,
+                                              char separator, char* out)
+{
+    // One call per row, the cells written inline: an export writes a hundred million of them.
+    for (int i = 0; i < count; ++i) {
+        out = writeCellText(header, columns[i], out);
+        *out++ = separator;
     }
     return out;
 }

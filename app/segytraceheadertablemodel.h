@@ -61,6 +61,10 @@ public:
     // Writes the cell's display text at `out` (room for MaxFieldTextLength characters, no
     // terminator) and returns its end; nothing for a missing record or column.
     static char* writeFieldText(const TarvelSEG::SegyTraceHeader* header, int column, char* out);
+    // Writes the display text of `count` cells of one record, each followed by `separator`, and
+    // returns the end (at most count * (MaxFieldTextLength + 1) characters).
+    static char* writeRowText(const TarvelSEG::SegyTraceHeader* header, const int* columns, int count, char separator,
+                              char* out);
     // The cell as a number: an integer field's value, a raw field's display text read as a
     // decimal number (0 when it holds a hex letter).
     [[nodiscard]] static double fieldNumber(const TarvelSEG::SegyTraceHeader* header, int column);

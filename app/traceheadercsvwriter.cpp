@@ -28,11 +28,8 @@ bool TraceHeaderCsvWriter::writeRows(QIODevice* device, const QVector<TarvelSEG:
     char* out = begin;
     for (int row : rows) {
         const TarvelSEG::SegyTraceHeader* header = row >= 0 && row < records.size() ? records.at(row) : nullptr;
-        for (int column : fields) {
-            // The model's own text keeps every cell identical to what the table shows.
-            out = SegyTraceHeaderTableModel::writeFieldText(header, column, out);
-            *out++ = ';';
-        }
+        // The model's own text keeps every cell identical to what the table shows.
+        out = SegyTraceHeaderTableModel::writeRowText(header, fields.constData(), fields.size(), ';', out);
         *out++ = '\r';
         *out++ = '\n';
         if (out - begin >= flushThreshold) {

@@ -28,7 +28,7 @@ namespace {
 
 constexpr int traceCount = 1000000;
 constexpr int srcXColumn = 21;
-constexpr int exportRounds = 3;
+constexpr int exportRounds = 5;
 
 // The fastest plain way to write the same cells: every field of every record formatted with
 // std::to_chars (raw fields as hex digits) into one buffer, one write per 4 MiB.
