@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -133,7 +134,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < sortedRounds; ++i) {
         QElapsedTimer sortTimer;
         sortTimer.start();
-        table->sortByColumn(srcXColumn, i % 2 == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+        // As a click on the column header does (sortByColumn would sort twice in this Qt).
+        table->horizontalHeader()->setSortIndicator(srcXColumn, i % 2 == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
         std::printf("%-52s %8.2f ms\n",
                     i % 2 == 0 ? "sort by SRC_X ascending (table only)" : "sort by SRC_X descending (table only)",
                     double(sortTimer.nsecsElapsed()) / 1e6);
