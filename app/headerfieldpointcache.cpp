@@ -1,18 +1,12 @@
 #include "headerfieldpointcache.h"
 
-#include "segyfieldtables.h"
-#include "segyreader.h"
+#include "segytraceheaderfilterproxymodel.h"
 #include "segytraceheadertablemodel.h"
 
-#include <QAbstractProxyModel>
-#include <QSortFilterProxyModel>
-#include <QVariant>
-
-using TarvelSEG::SegyField;
 using TarvelSEG::SegyTraceHeader;
 
-HeaderFieldPointCache::HeaderFieldPointCache(SegyTraceHeaderTableModel* model, QAbstractProxyModel* proxy,
-                                             QObject* parent)
+HeaderFieldPointCache::HeaderFieldPointCache(SegyTraceHeaderTableModel* model,
+                                             SegyTraceHeaderFilterProxyModel* proxy, QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_proxy(proxy)
@@ -44,22 +38,9 @@ void HeaderFieldPointCache::invalidateRows()
     m_rowsValid = false;
 }
 
-void HeaderFieldPointCache::mapRows()
+bool HeaderFieldPointCache::holds(int column) const
 {
-    const int rows = m_proxy->rowCount();
-    m_sourceRows.resize(rows);
-    int* sourceRows = m_sourceRows.data();
-    // An unsorted proxy that shows every row keeps the source order; mapping a million rows one
-    // by one would cost more than the rest of the refresh.
-    const auto* sortProxy = qobject_cast<const QSortFilterProxyModel*>(m_proxy);
-    if (sortProxy && sortProxy->sortColumn() < 0 && rows == m_model->rowCount()) {
-        for (int i = 0; i < rows; ++i)
-            sourceRows[i] = i;
-    } else {
-        for (int i = 0; i < rows; ++i)
-            sourceRows[i] = m_proxy->mapToSource(m_proxy->index(i, 0)).row();
-    }
-    m_rowsValid = true;
+    return column >= 0 && column == m_pointsColumn;
 }
 
 QVector<QPointF> HeaderFieldPointCache::points(int column)
@@ -71,34 +52,20 @@ QVector<QPointF> HeaderFieldPointCache::points(int column)
         return {};
     if (column == m_pointsColumn)
         return m_points;
-    if (!m_rowsValid)
-        mapRows();
+    if (!m_rowsValid) {
+        m_sourceRows = m_proxy->sourceRows();
+        m_rowsValid = true;
+    }
 
-    // The records are read directly: a QVariant per cell would cost more than everything else.
-    // They are the model's own only while its row count matches the reader's list.
-    TarvelSEG::SEGYReader* reader = m_model->reader();
-    const QVector<SegyTraceHeader*> records = reader ? reader->traceHeaders() : QVector<SegyTraceHeader*>();
-    const bool direct = records.size() == m_model->rowCount();
-    const SegyField& field = TarvelSEG::segyTraceHeaderFields[column];
-    // The unassigned fields are shown as hexadecimal text; the table's own reading of that text
-    // as a number is kept for them.
-    const bool raw = field.type == TarvelSEG::SegyFieldType::Raw;
-    const int modelRows = m_model->rowCount();
-
-    QVector<QPointF> points(m_sourceRows.size());
+    const QVector<SegyTraceHeader*>& records = m_model->records();
+    const int* sourceRows = m_sourceRows.constData();
+    const int rows = m_sourceRows.size();
+    QVector<QPointF> points(rows);
     QPointF* out = points.data();
-    for (int i = 0; i < m_sourceRows.size(); ++i) {
-        const int row = m_sourceRows.at(i);
-        double value = 0.0;
-        if (row >= 0 && row < modelRows) {
-            if (!direct)
-                value = m_model->data(m_model->index(row, column), Qt::DisplayRole).toDouble();
-            else if (raw)
-                value = SegyTraceHeaderTableModel::fieldValue(records.at(row), column, Qt::DisplayRole).toDouble();
-            else
-                value = double(int(TarvelSEG::readField(records.at(row), field)));
-        }
-        out[i] = QPointF(row, value);
+    for (int i = 0; i < rows; ++i) {
+        const int row = sourceRows[i];
+        const SegyTraceHeader* record = row >= 0 && row < records.size() ? records.at(row) : nullptr;
+        out[i] = QPointF(row, SegyTraceHeaderTableModel::fieldNumber(record, column));
     }
     m_points = points;
     m_pointsColumn = column;

@@ -4,7 +4,7 @@
 #include <QPointF>
 #include <QVector>
 
-class QAbstractProxyModel;
+class SegyTraceHeaderFilterProxyModel;
 class SegyTraceHeaderTableModel;
 
 // The points of the Headers plot: for every table row in display order, (the trace's 0-based
@@ -17,12 +17,14 @@ class HeaderFieldPointCache : public QObject
     Q_OBJECT
 
 public:
-    HeaderFieldPointCache(SegyTraceHeaderTableModel* model, QAbstractProxyModel* proxy,
+    HeaderFieldPointCache(SegyTraceHeaderTableModel* model, SegyTraceHeaderFilterProxyModel* proxy,
                           QObject* parent = nullptr);
 
     // The points of source column `column`; empty when the column is out of range or the proxy
     // shows no column through which its rows could be mapped.
     [[nodiscard]] QVector<QPointF> points(int column);
+    // Whether points(column) would hand out the points it handed out last, unchanged.
+    [[nodiscard]] bool holds(int column) const;
 
 public slots:
     // Forget the points (a value changed).
@@ -31,10 +33,8 @@ public slots:
     void invalidateRows();
 
 private:
-    void mapRows();
-
     SegyTraceHeaderTableModel* m_model = nullptr;
-    QAbstractProxyModel* m_proxy = nullptr;
+    SegyTraceHeaderFilterProxyModel* m_proxy = nullptr;
     // Source row of every proxy row.
     QVector<int> m_sourceRows;
     bool m_rowsValid = false;

@@ -100,6 +100,8 @@ private:
     SegyTraceHeaderFilterProxyModel* proxyModel = nullptr;
     VexilDataSeriesRenderer* renderer = nullptr;
     HeaderFieldPointCache* headerPoints = nullptr;
+    // The source column the Headers plot shows, or -1 while it shows none.
+    int plottedHeaderColumn = -1;
     // Set by an edited textual-header line; Save rewrites the textual header only then,
     // so an untouched header keeps its own bytes (NULs, ASCII encoding) in the file.
     bool textHeaderEdited = false;

@@ -149,14 +149,7 @@ bool SEGYFileWidget::writeTraceHeadersCsv(QIODevice* device)
     stream.flush();
     bool ok = stream.status() == QTextStream::Ok;
     if (ok) {
-        const int rows = proxyModel->rowCount();
-        QVector<int> sourceRows(rows);
-        for (int row = 0; row < rows; ++row) {
-            sourceRows[row] = columns.isEmpty()
-                                  ? row
-                                  : proxyModel->mapToSource(proxyModel->index(row, 0)).row();
-        }
-        ok = TraceHeaderCsvWriter::writeRows(device, reader.traceHeadersRef(), sourceRows, columns);
+        ok = TraceHeaderCsvWriter::writeRows(device, reader.traceHeadersRef(), proxyModel->sourceRows(), columns);
     }
     if (!ok)
         stream.setStatus(QTextStream::WriteFailed);

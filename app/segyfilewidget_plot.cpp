@@ -94,6 +94,7 @@ void SEGYFileWidget::releasePlotSeries()
 {
     if (renderer)
         renderer->clearDataSeries();
+    plottedHeaderColumn = -1;
 }
 
 void SEGYFileWidget::updatePlot()
@@ -102,10 +103,19 @@ void SEGYFileWidget::updatePlot()
         return;
     const int mode = ui->plotComboBox->currentIndex();
     ui->plotWidget->setVisible(mode != NoPlot);
-    renderer->clearDataSeries();
-    renderer->clearItems();
-
     const QModelIndex current = ui->tracesTableView->currentIndex();
+
+    // With every column hidden no row can be mapped to its trace: nothing is plotted.
+    const int headerColumn = mode == HeadersPlot && proxyModel->columnCount() > 0
+                                 ? qBound(0, proxyModel->mapToSource(proxyModel->index(0, current.column())).column(),
+                                          tableModel->columnCount() - 1)
+                                 : -1;
+    // The same points would draw the same picture: the series, and the zoom on it, stay. A
+    // million crossing segments of a sorted table would otherwise be drawn again at every move.
+    if (headerColumn >= 0 && headerColumn == plottedHeaderColumn && headerPoints->holds(headerColumn))
+        return;
+    releasePlotSeries();
+    renderer->clearItems();
 
     if (mode == TraceDataPlot) {
         const int r = current.row();
@@ -135,17 +145,13 @@ void SEGYFileWidget::updatePlot()
         delete[] samples;
 
         addCurveSeries(renderer, points, title, curveColour(renderer, Qt::yellow, Qt::darkYellow));
-    } else if (mode == HeadersPlot) {
-        // With every column hidden no row can be mapped to its trace: nothing is plotted.
-        if (proxyModel->columnCount() == 0)
-            return;
-        const int m = tableModel->columnCount();
-        const int c = qBound(0, proxyModel->mapToSource(proxyModel->index(0, current.column())).column(), m - 1);
-        const QString name = TarvelSEG::segyTraceHeaderDescriptions.at(c);
-
+    } else if (headerColumn >= 0) {
+        const QString name = TarvelSEG::segyTraceHeaderDescriptions.at(headerColumn);
         renderer->setTitle(name);
         renderer->verticalAxis()->setName(name);
-        addCurveSeries(renderer, headerPoints->points(c), name, curveColour(renderer, Qt::green, Qt::darkGreen));
+        addCurveSeries(renderer, headerPoints->points(headerColumn), name,
+                       curveColour(renderer, Qt::green, Qt::darkGreen));
+        plottedHeaderColumn = headerColumn;
     }
 }
 

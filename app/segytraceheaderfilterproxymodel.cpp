@@ -1,5 +1,9 @@
 #include "segytraceheaderfilterproxymodel.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 SegyTraceHeaderFilterProxyModel::SegyTraceHeaderFilterProxyModel(QObject* parent)
     : QSortFilterProxyModel(parent)
 {
@@ -9,6 +13,7 @@ SegyTraceHeaderFilterProxyModel::SegyTraceHeaderFilterProxyModel(QObject* parent
             &SegyTraceHeaderFilterProxyModel::dropSortKeys);
     connect(this, &QAbstractItemModel::modelAboutToBeReset, this,
             &SegyTraceHeaderFilterProxyModel::dropSortKeys);
+    connect(this, &QSortFilterProxyModel::sortRoleChanged, this, &SegyTraceHeaderFilterProxyModel::dropSortKeys);
 }
 
 SegyTraceHeaderFilterProxyModel::~SegyTraceHeaderFilterProxyModel() = default;
@@ -34,6 +39,61 @@ void SegyTraceHeaderFilterProxyModel::setSourceModel(QAbstractItemModel* model)
     if (model)
         watch(model, true);
     QSortFilterProxyModel::setSourceModel(model);
+}
+
+void SegyTraceHeaderFilterProxyModel::sort(int column, Qt::SortOrder order)
+{
+    // Qt's sort makes three virtual calls per comparison, and its comparisons cost several times
+    // more when the rows come in an earlier sort's order than in file order. So the new order is
+    // worked out first on plain (key, row) pairs, stably from the order shown, as Qt's sort would
+    // work it out; the rows go back to file order, and Qt's sort then follows each row's rank.
+    const int sourceColumn = sourceColumnAt(column);
+    if (sourceColumn < 0 || !buildSortRanks(sourceColumn, order)) {
+        QSortFilterProxyModel::sort(column, order);
+        return;
+    }
+    if (sortColumn() >= 0)
+        QSortFilterProxyModel::sort(-1, order);
+    rankedSort = true;
+    QSortFilterProxyModel::sort(column, order);
+    rankedSort = false;
+
+    sortRanks = QVector<int>();
+}
+
+bool SegyTraceHeaderFilterProxyModel::buildSortRanks(int sourceColumn, Qt::SortOrder order)
+{
+    const QVector<int> shown = sourceRows();
+    if (!sourceModel() || shown.size() != sourceModel()->rowCount())
+        return false;
+    buildSortKeys(sourceColumn);
+    if (wideKeys)
+        rankRows(wideSortKeys, shown, order);
+    else
+        rankRows(narrowSortKeys, shown, order);
+    return true;
+}
+
+template <typename Key>
+void SegyTraceHeaderFilterProxyModel::rankRows(const QVector<Key>& keys, const QVector<int>& shown,
+                                               Qt::SortOrder order)
+{
+    using Pair = std::pair<Key, int>;
+    std::vector<Pair> pairs;
+    pairs.reserve(std::size_t(shown.size()));
+    for (int row : shown)
+        pairs.emplace_back(keys.at(row), row);
+    // Qt sorts descending by comparing with the operands exchanged; equal rows keep their order.
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.first < b.first; });
+    else
+        std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return b.first < a.first; });
+    // Qt's descending sort puts the greatest rank first.
+    const int count = int(pairs.size());
+    sortRanks.resize(count);
+    int* ranks = sortRanks.data();
+    for (int place = 0; place < count; ++place)
+        ranks[pairs[std::size_t(place)].second] = order == Qt::AscendingOrder ? place : count - 1 - place;
 }
 
 void SegyTraceHeaderFilterProxyModel::setColumnVisible(int column, bool visible)
@@ -86,6 +146,23 @@ void SegyTraceHeaderFilterProxyModel::applyVisibility(const QHash<int, bool>& vi
     const int column = proxyColumnOf(sortedField);
     if (column >= 0)
         QSortFilterProxyModel::sort(column, order);
+}
+
+QVector<int> SegyTraceHeaderFilterProxyModel::sourceRows() const
+{
+    const int rows = rowCount();
+    QVector<int> result(rows);
+    int* out = result.data();
+    // Unsorted, every row stands where it stands in the source; mapping a million rows one by
+    // one would cost more than what the caller then does with them.
+    if (sortColumn() < 0 || columnCount() == 0) {
+        for (int row = 0; row < rows; ++row)
+            out[row] = row;
+        return result;
+    }
+    for (int row = 0; row < rows; ++row)
+        out[row] = mapToSource(index(row, 0)).row();
+    return result;
 }
 
 int SegyTraceHeaderFilterProxyModel::sourceColumnAt(int column) const
@@ -156,7 +233,6 @@ void SegyTraceHeaderFilterProxyModel::buildSortKeys(int sourceColumn) const
             wideSortKeys[row] = model->data(model->index(row, sourceColumn), role).toLongLong();
     }
     sortKeysColumn = sourceColumn;
-    sortKeysRole = role;
     sortKeysValid = true;
 }
 
@@ -165,17 +241,22 @@ bool SegyTraceHeaderFilterProxyModel::lessThan(const QModelIndex& left, const QM
     // Field values are compared exactly as 64-bit integers: 32-bit coordinates and ensemble numbers
     // would collide if rounded to single precision. Anything that is not a number (the raw fields'
     // empty text) counts as 0, so those rows all compare equal and keep their order.
-    if (!sourceModel())
-        return false;
-    const int column = left.column();
-    if (!sortKeysValid || sortKeysColumn != column || sortKeysRole != sortRole())
-        buildSortKeys(column);
+    // A sort compares millions of times: the usual case costs two loads from the key list.
     const int l = left.row();
     const int r = right.row();
-    const int keyCount = wideKeys ? wideSortKeys.size() : narrowSortKeys.size();
-    if (l < 0 || l >= keyCount || r < 0 || r >= keyCount)
-        return left.data(sortRole()).toLongLong() < right.data(sortRole()).toLongLong();
-    if (wideKeys)
-        return wideSortKeys.at(l) < wideSortKeys.at(r);
-    return narrowSortKeys.at(l) < narrowSortKeys.at(r);
+    if (rankedSort && l >= 0 && l < sortRanks.size() && r >= 0 && r < sortRanks.size())
+        return sortRanks.constData()[l] < sortRanks.constData()[r];
+    const int column = left.column();
+    if (!sortKeysValid || sortKeysColumn != column) {
+        if (!sourceModel())
+            return false;
+        buildSortKeys(column);
+    }
+    if (wideKeys) {
+        if (l >= 0 && l < wideSortKeys.size() && r >= 0 && r < wideSortKeys.size())
+            return wideSortKeys.constData()[l] < wideSortKeys.constData()[r];
+    } else if (l >= 0 && l < narrowSortKeys.size() && r >= 0 && r < narrowSortKeys.size()) {
+        return narrowSortKeys.constData()[l] < narrowSortKeys.constData()[r];
+    }
+    return left.data(sortRole()).toLongLong() < right.data(sortRole()).toLongLong();
 }

@@ -15,10 +15,16 @@ public:
     ~SegyTraceHeaderFilterProxyModel() override;
 
     void setSourceModel(QAbstractItemModel* model) override;
+    // Sorts as Qt's own sort does (stable, from the order shown), a million rows several times faster.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     void setColumnVisible(int column, bool visible);
     // Applies many visibility changes with a single re-filter and re-sort.
     void setColumnsVisible(const QHash<int, bool>& visibility);
+    // The source row shown in each row, in display order. Rows are mapped through a cell, so
+    // without any shown column they are listed in file order.
+    [[nodiscard]] QVector<int> sourceRows() const;
+
     // count > 0: columns 0 to count - 1; count 0: every column that has a stored entry.
     void showAllColumns(int count);
     void hideAllColumns(int count);
@@ -39,6 +45,11 @@ private:
     void dropSortKeys();
     void releaseSortKeys() const;
     void buildSortKeys(int sourceColumn) const;
+    // Each source row's place in the order a stable sort by the keys, from the rows' current
+    // order, gives; false when some row is not shown.
+    [[nodiscard]] bool buildSortRanks(int sourceColumn, Qt::SortOrder order);
+    template <typename Key>
+    void rankRows(const QVector<Key>& keys, const QVector<int>& shown, Qt::SortOrder order);
 
     // Source column -> visible; a column without an entry is visible. Entries are never removed.
     QHash<int, bool> columnVisibility;
@@ -46,13 +57,16 @@ private:
     // One exact integer key per source row for the column being sorted, so that a sort of a
     // million traces compares plain numbers instead of fetching two QVariants per comparison.
     // Dropped whenever a sort or re-sort may begin (every one is announced by a layout change or a
-    // reset) and rebuilt from the model's current values by the first comparison.
+    // reset) or the sort role changes, and rebuilt from the model's current values by the first
+    // comparison.
     // The comparisons jump between rows at random, so the keys are kept as narrow as the values
     // allow (32 bits for every field of the table model) to stay in the processor's caches.
     mutable QVector<qint32> narrowSortKeys;
     mutable QVector<qint64> wideSortKeys;
     mutable bool wideKeys = false;
     mutable int sortKeysColumn = -1;
-    mutable int sortKeysRole = -1;
     mutable bool sortKeysValid = false;
+    // While set, lessThan compares these ranks, which leave no two rows equal.
+    QVector<int> sortRanks;
+    bool rankedSort = false;
 };

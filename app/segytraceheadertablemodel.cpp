@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -83,6 +84,25 @@ bool decodeRawField(const SegyField& field, const QVariant& value, QByteArray* b
     return bytes->size() == field.width;
 }
 
+// A cell's display text at `out`; see SegyTraceHeaderTableModel::writeFieldText.
+inline char* writeCellText(const SegyTraceHeader* header, int column, char* out)
+{
+    constexpr int room = SegyTraceHeaderTableModel::MaxFieldTextLength;
+    if (!header || column < 0 || column >= SegyTraceHeaderTableModel::ColumnCount)
+        return out;
+    const SegyField& field = TarvelSEG::segyTraceHeaderFields[column];
+    if (!isRawField(field))
+        return std::to_chars(out, out + room, int(TarvelSEG::readField(header, field))).ptr;
+    // Lower-case hex digits, the bytes in record order.
+    static const char digits[] = "0123456789abcdef";
+    const auto* bytes = reinterpret_cast<const unsigned char*>(header) + field.offset;
+    for (int i = 0; i < field.width && 2 * i + 1 < room; ++i) {
+        *out++ = digits[bytes[i] >> 4];
+        *out++ = digits[bytes[i] & 0xf];
+    }
+    return out;
+}
+
 } // namespace
 
 SegyTraceHeaderTableModel::SegyTraceHeaderTableModel(QObject* parent)
@@ -137,6 +157,14 @@ void SegyTraceHeaderTableModel::clearModified()
     beginResetModel();
     m_modifiedRows.clear();
     endResetModel();
+}
+
+QModelIndex SegyTraceHeaderTableModel::index(int row, int column, const QModelIndex& parent) const
+{
+    const bool inside = row >= 0 && row < SegyTraceHeaderTableModel::rowCount() && column >= 0 && column < ColumnCount;
+    if (parent.isValid() || !inside)
+        return QModelIndex();
+    return createIndex(row, column);
 }
 
 // A table: only the root has rows and columns, cells have no children.
@@ -244,13 +272,44 @@ QVariant SegyTraceHeaderTableModel::fieldValue(const SegyTraceHeader* header, in
         return int(TarvelSEG::readField(header, field));
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QString(); // raw fields all compare equal when sorted
-    const QByteArray bytes(reinterpret_cast<const char*>(header) + field.offset, field.width);
-    return QString::fromLatin1(bytes.toHex());
+    char text[MaxFieldTextLength];
+    return QString::fromLatin1(text, int(writeFieldText(header, column, text) - text));
+}
+
+char* SegyTraceHeaderTableModel::writeFieldText(const SegyTraceHeader* header, int column, char* out)
+{
+    return writeCellText(header, column, out);
+}
+
+char* SegyTraceHeaderTableModel::writeRowText(const SegyTraceHeader* header, const int* columns, int count,
+                                              char separator, char* out)
+{
+    // One call per row, the cells written inline: an export writes a hundred million of them.
+    for (int i = 0; i < count; ++i) {
+        out = writeCellText(header, columns[i], out);
+        *out++ = separator;
+    }
+    return out;
+}
+
+double SegyTraceHeaderTableModel::fieldNumber(const SegyTraceHeader* header, int column)
+{
+    if (!header || column < 0 || column >= ColumnCount)
+        return 0.0;
+    const SegyField& field = TarvelSEG::segyTraceHeaderFields[column];
+    if (!isRawField(field))
+        return double(int(TarvelSEG::readField(header, field)));
+    return fieldValue(header, column, Qt::DisplayRole).toDouble();
 }
 
 QVariant SegyTraceHeaderTableModel::fieldValueAt(const SegyTraceHeader* header, int column, int role) const
 {
     return fieldValue(header, column, role);
+}
+
+const QVector<SegyTraceHeader*>& SegyTraceHeaderTableModel::records() const
+{
+    return m_records;
 }
 
 void SegyTraceHeaderTableModel::loadingStarted()

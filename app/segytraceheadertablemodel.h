@@ -40,6 +40,8 @@ public:
     [[nodiscard]] const QSet<int>& modifiedRows() const;
     void clearModified();
 
+    // Checks the range itself: a sort asks for two indexes per comparison, millions of times.
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -52,8 +54,23 @@ public:
     // once, whatever the outcome.
     bool setField(int row, int column, const QVariant& value);
 
+    // The longest text of a cell: a 32-bit integer's 11 characters or a raw field's 8 hex digits.
+    static constexpr int MaxFieldTextLength = 11;
+
     [[nodiscard]] static QVariant fieldValue(const TarvelSEG::SegyTraceHeader* header, int column, int role);
+    // Writes the cell's display text at `out` (room for MaxFieldTextLength characters, no
+    // terminator) and returns its end; nothing for a missing record or column.
+    static char* writeFieldText(const TarvelSEG::SegyTraceHeader* header, int column, char* out);
+    // Writes the display text of `count` cells of one record, each followed by `separator`, and
+    // returns the end (at most count * (MaxFieldTextLength + 1) characters).
+    static char* writeRowText(const TarvelSEG::SegyTraceHeader* header, const int* columns, int count, char separator,
+                              char* out);
+    // The cell as a number: an integer field's value, a raw field's display text read as a
+    // decimal number (0 when it holds a hex letter).
+    [[nodiscard]] static double fieldNumber(const TarvelSEG::SegyTraceHeader* header, int column);
     [[nodiscard]] QVariant fieldValueAt(const TarvelSEG::SegyTraceHeader* header, int column, int role) const;
+    // The records behind the rows, in file order; empty without a reader.
+    [[nodiscard]] const QVector<TarvelSEG::SegyTraceHeader*>& records() const;
 
     // Whether `value` can be stored in `column` exactly (an integer within the field's range, or
     // hexadecimal digits of exactly the raw field's width; a number's digits are zero-padded to it).

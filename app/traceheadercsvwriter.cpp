@@ -4,33 +4,15 @@
 
 #include <QByteArray>
 #include <QIODevice>
-#include <QVariant>
 
 namespace {
 
-constexpr int flushThreshold = 1 << 20;
+// Bytes gathered before each write: few enough calls that their cost vanishes.
+constexpr int flushThreshold = 4 << 20;
 
-void appendInt(QByteArray& buffer, int value)
+bool flush(QIODevice* device, const char* data, qint64 size)
 {
-    char digits[12];
-    int length = 0;
-    // Work in unsigned so that the most negative value needs no special case.
-    unsigned int magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
-    do {
-        digits[length++] = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        buffer.append('-');
-    while (length > 0)
-        buffer.append(digits[--length]);
-}
-
-bool flush(QIODevice* device, QByteArray& buffer)
-{
-    const bool ok = device->write(buffer) == buffer.size();
-    buffer.resize(0);
-    return ok;
+    return device->write(data, size) == size;
 }
 
 } // namespace
@@ -38,22 +20,23 @@ bool flush(QIODevice* device, QByteArray& buffer)
 bool TraceHeaderCsvWriter::writeRows(QIODevice* device, const QVector<TarvelSEG::SegyTraceHeader*>& records,
                                      const QVector<int>& rows, const QList<int>& columns)
 {
-    QByteArray buffer;
-    buffer.reserve(flushThreshold + 4096);
+    // Room for the longest possible line: every cell at its widest, its ";", and CR LF.
+    const int lineCapacity = columns.size() * (SegyTraceHeaderTableModel::MaxFieldTextLength + 1) + 2;
+    const QVector<int> fields = columns.toVector();
+    QByteArray buffer(flushThreshold + lineCapacity, Qt::Uninitialized);
+    char* const begin = buffer.data();
+    char* out = begin;
     for (int row : rows) {
         const TarvelSEG::SegyTraceHeader* header = row >= 0 && row < records.size() ? records.at(row) : nullptr;
-        for (int column : columns) {
-            // The model's own reading keeps every cell identical to what the table shows.
-            const QVariant value = SegyTraceHeaderTableModel::fieldValue(header, column, Qt::DisplayRole);
-            if (value.userType() == QMetaType::Int)
-                appendInt(buffer, value.toInt());
-            else
-                buffer.append(value.toString().toLatin1());
-            buffer.append(';');
+        // The model's own text keeps every cell identical to what the table shows.
+        out = SegyTraceHeaderTableModel::writeRowText(header, fields.constData(), fields.size(), ';', out);
+        *out++ = '\r';
+        *out++ = '\n';
+        if (out - begin >= flushThreshold) {
+            if (!flush(device, begin, out - begin))
+                return false;
+            out = begin;
         }
-        buffer.append("\r\n", 2);
-        if (buffer.size() >= flushThreshold && !flush(device, buffer))
-            return false;
     }
-    return buffer.isEmpty() || flush(device, buffer);
+    return out == begin || flush(device, begin, out - begin);
 }

@@ -1,10 +1,12 @@
-// File tab figures on a million-trace file: the trace-header export rate, and Save after
-// editing every trace against the time it takes to read the file's headers.
+// File tab figures on a million-trace file: the trace-header export rate against the plainest
+// way to write the same cells, and Save after editing every trace against the time it takes to
+// read the file's headers.
 
 #include "benchsupport.h"
 
 #include "segyfilewidget.h"
 
+#include "segyfieldtables.h"
 #include "segyfixturewriter.h"
 #include "segyreader.h"
 #include "segytraceheadertablemodel.h"
@@ -17,12 +19,53 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 constexpr int traceCount = 1000000;
 constexpr int srcXColumn = 21;
+constexpr int exportRounds = 5;
+
+// The fastest plain way to write the same cells: every field of every record formatted with
+// std::to_chars (raw fields as hex digits) into one buffer, one write per 4 MiB.
+bool writeFloorCsv(QFile* file, const QVector<TarvelSEG::SegyTraceHeader*>& records)
+{
+    if (!file->open(QIODevice::WriteOnly))
+        return false;
+    constexpr std::size_t block = 4 << 20;
+    std::vector<char> buffer(block + 4096);
+    char* const begin = buffer.data();
+    char* out = begin;
+    bool ok = true;
+    for (const TarvelSEG::SegyTraceHeader* record : records) {
+        for (int column = 0; column < TarvelSEG::SegyTraceHeaderFieldCount; ++column) {
+            const TarvelSEG::SegyField& field = TarvelSEG::segyTraceHeaderFields[column];
+            if (field.type == TarvelSEG::SegyFieldType::Raw) {
+                const auto* bytes = reinterpret_cast<const unsigned char*>(record) + field.offset;
+                for (int i = 0; i < field.width; ++i) {
+                    *out++ = "0123456789abcdef"[bytes[i] >> 4];
+                    *out++ = "0123456789abcdef"[bytes[i] & 0xf];
+                }
+            } else {
+                out = std::to_chars(out, out + 12, int(TarvelSEG::readField(record, field))).ptr;
+            }
+            *out++ = ';';
+        }
+        *out++ = '\r';
+        *out++ = '\n';
+        if (std::size_t(out - begin) >= block) {
+            ok = file->write(begin, out - begin) == out - begin && ok;
+            out = begin;
+        }
+    }
+    ok = file->write(begin, out - begin) == out - begin && ok;
+    file->close();
+    return ok;
+}
 
 } // namespace
 
@@ -34,6 +77,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString path = dir.filePath("million.sgy");
     const QString csvPath = dir.filePath("million.csv");
+    const QString floorPath = dir.filePath("floor.csv");
 
     SegyFixtureWriter writer;
     writer.byteOrder = TarvelSEG::BigEndian;
@@ -83,12 +127,33 @@ int main(int argc, char** argv)
     std::printf("save after editing every trace: %.3f s = %.2f x the header read (goal: at most 2)\n",
                 saveSeconds, saveSeconds / readSeconds);
 
-    QFile csv(csvPath);
-    timer.start();
-    const bool exported = tab.writeTraceHeadersCsv(&csv);
-    const double exportSeconds = bench::seconds(timer);
-    const double megabytes = double(QFileInfo(csvPath).size()) / 1e6;
-    std::printf("trace-header export, 93 columns: %.1f MB in %.3f s = %.0f MB/s (goal: at least 100)%s\n",
-                megabytes, exportSeconds, megabytes / exportSeconds, exported ? "" : " (FAILED)");
-    return 0;
+    // The export against the floor, alternately, so that both see the same load.
+    std::vector<double> ratios;
+    bool exported = true;
+    for (int round = 0; round < exportRounds; ++round) {
+        QFile csv(csvPath);
+        timer.start();
+        exported = tab.writeTraceHeadersCsv(&csv) && exported;
+        const double exportSeconds = bench::seconds(timer);
+        const double megabytes = double(QFileInfo(csvPath).size()) / 1e6;
+
+        QFile floorCsv(floorPath);
+        timer.start();
+        const bool floorOk = writeFloorCsv(&floorCsv, tab.findChild<SegyTraceHeaderTableModel*>()->records());
+        const double floorSeconds = bench::seconds(timer);
+        const double floorMegabytes = double(QFileInfo(floorPath).size()) / 1e6;
+
+        const double rate = megabytes / exportSeconds;
+        const double floorRate = floorMegabytes / floorSeconds;
+        ratios.push_back(rate / floorRate);
+        std::printf("trace-header export, 93 columns: %.1f MB in %.3f s = %.0f MB/s; floor (to_chars, one write "
+                    "per 4 MiB) %.0f MB/s; ratio %.2f%s%s\n",
+                    megabytes, exportSeconds, rate, floorRate, rate / floorRate, exported ? "" : " (FAILED)",
+                    floorOk ? "" : " (FLOOR FAILED)");
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const double ratio = ratios[ratios.size() / 2];
+    std::printf("export / floor, median of %d: %.2f (goal: at least 0.5)%s\n", exportRounds, ratio,
+                ratio >= 0.5 ? "" : "  MISSED");
+    return exported ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // Plot figures on a million-trace file: a Headers refresh after the current cell moves within a
 // column, after it moves to another column, and after the rows are sorted, each with its repaint;
-// and a Trace data refresh for comparison.
+// and a Trace data refresh for comparison. The sorted figures are set against the unsorted ones
+// measured in the same run.
 
 #include "benchsupport.h"
 
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -28,6 +30,7 @@ constexpr int traceCount = 1000000;
 constexpr int srcXColumn = 21;
 constexpr int srcYColumn = 22;
 constexpr int repeats = 20;
+constexpr int sortedRounds = 3;
 
 struct Figures {
     double median = 0.0;
@@ -113,25 +116,46 @@ int main(int argc, char** argv)
           }));
 
     mode->setCurrentIndex(2);
-    print("Headers: first refresh of a column (builds the points)", measure(plot, 1, [&](int) {
-              table->setCurrentIndex(proxy->index(0, srcYColumn));
-          }));
-    print("Headers: current row changes within the column", measure(plot, repeats, [&](int i) {
-              table->setCurrentIndex(proxy->index(1 + i * 4099, srcYColumn));
-          }));
+    // The plot shows SRC_X now; each of these moves to the other column, whose points are built.
+    const Figures firstRefresh = measure(plot, 5, [&](int i) {
+        table->setCurrentIndex(proxy->index(0, i % 2 == 0 ? srcYColumn : srcXColumn));
+    });
+    print("Headers: first refresh of a column (builds the points)", firstRefresh);
+    const Figures rowChange = measure(plot, repeats, [&](int i) {
+        table->setCurrentIndex(proxy->index(1 + i * 4099, srcYColumn));
+    });
+    print("Headers: current row changes within the column", rowChange);
     print("Headers: current column changes", measure(plot, repeats, [&](int i) {
               table->setCurrentIndex(proxy->index(5, i % 2 == 0 ? srcXColumn : srcYColumn));
           }));
 
-    QElapsedTimer sortTimer;
-    sortTimer.start();
-    table->sortByColumn(srcXColumn, Qt::AscendingOrder);
-    std::printf("%-52s %8.2f ms\n", "sort by SRC_X (table only)", double(sortTimer.nsecsElapsed()) / 1e6);
-    print("Headers, sorted: first refresh (maps the rows again)", measure(plot, 1, [&](int) {
-              table->setCurrentIndex(proxy->index(3, srcXColumn));
-          }));
-    print("Headers, sorted: current row changes within the column", measure(plot, repeats, [&](int i) {
-              table->setCurrentIndex(proxy->index(10 + i * 4099, srcXColumn));
-          }));
+    // Each sort is followed by the refresh that maps the rows again and builds the points.
+    std::vector<double> sortedRefreshes;
+    for (int i = 0; i < sortedRounds; ++i) {
+        QElapsedTimer sortTimer;
+        sortTimer.start();
+        // As a click on the column header does (sortByColumn would sort twice in this Qt).
+        table->horizontalHeader()->setSortIndicator(srcXColumn, i % 2 == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+        std::printf("%-52s %8.2f ms\n",
+                    i % 2 == 0 ? "sort by SRC_X ascending (table only)" : "sort by SRC_X descending (table only)",
+                    double(sortTimer.nsecsElapsed()) / 1e6);
+        sortedRefreshes.push_back(measure(plot, 1, [&](int) {
+                                      table->setCurrentIndex(proxy->index(3 + i, srcXColumn));
+                                  }).median);
+    }
+    std::sort(sortedRefreshes.begin(), sortedRefreshes.end());
+    const Figures sortedFirstRefresh{sortedRefreshes[sortedRefreshes.size() / 2], sortedRefreshes.back()};
+    print("Headers, sorted: first refresh (maps the rows again)", sortedFirstRefresh);
+    const Figures sortedRowChange = measure(plot, repeats, [&](int i) {
+        table->setCurrentIndex(proxy->index(10 + i * 4099, srcXColumn));
+    });
+    print("Headers, sorted: current row changes within the column", sortedRowChange);
+
+    const double rowRatio = sortedRowChange.median / rowChange.median;
+    const double refreshRatio = sortedFirstRefresh.median / firstRefresh.median;
+    std::printf("sorted / unsorted, row change: %.2f (goal: at most 2)%s\n", rowRatio,
+                rowRatio <= 2.0 ? "" : "  MISSED");
+    std::printf("sorted / unsorted, first refresh of a column: %.2f (goal: at most 10)%s\n", refreshRatio,
+                refreshRatio <= 10.0 ? "" : "  MISSED");
     return 0;
 }

@@ -179,7 +179,8 @@ void VexilPolylineReducer::draw(QPainter* painter, const QPointF* points, int co
     // Zoomed in on sorted data only a small part is visible; a binary search finds it exactly.
     double lo = 0.0;
     double hi = 0.0;
-    if (xAscends(points, count) && visibleXRange(painter, &lo, &hi))
+    const bool ascending = xAscends(points, count);
+    if (ascending && visibleXRange(painter, &lo, &hi))
         clipToVisible(points, &first, &last, lo, hi);
     if (last - first < 2)
         return;
@@ -187,10 +188,46 @@ void VexilPolylineReducer::draw(QPainter* painter, const QPointF* points, int co
     const QPen pen = painter->pen();
     const bool cosmetic = pen.isCosmetic() || pen.widthF() == 0.0;
     // A dash pattern would restart at every removed point, so only solid lines are reduced.
-    if (cosmetic && pen.style() == Qt::SolidLine && canReduce(painter->combinedTransform()))
-        drawReduced(painter, points + first, last - first);
-    else
+    const QTransform t = painter->combinedTransform();
+    if (cosmetic && pen.style() == Qt::SolidLine && canReduce(t)) {
+        // Columns along the axis that data x follows, unless x jumps about (rows sorted by
+        // their value, say) and the line moves on slower along the other axis.
+        bool columnsAlongX = t.m21() == 0.0 && t.m11() != 0.0;
+        if (!ascending) {
+            const int along = columnChanges(painter, points, count, columnsAlongX);
+            if (columnChanges(painter, points, count, !columnsAlongX) < along)
+                columnsAlongX = !columnsAlongX;
+        }
+        drawReduced(painter, points + first, last - first, columnsAlongX);
+    } else {
         drawPlain(painter, points + first, last - first);
+    }
+}
+
+int VexilPolylineReducer::columnChanges(QPainter* painter, const QPointF* points, int count, bool alongX)
+{
+    const QTransform t = painter->combinedTransform();
+    const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    // The device coordinate u = a x + b y + c, in device pixels.
+    const double a = (alongX ? t.m11() : t.m12()) * ratio;
+    const double b = (alongX ? t.m21() : t.m22()) * ratio;
+    const double c = (alongX ? t.dx() : t.dy()) * ratio;
+    int changes = 0;
+    double start = 0.0;
+    bool inColumn = false;
+    for (int i = 0; i < count; ++i) {
+        const double u = a * points[i].x() + b * points[i].y() + c;
+        if (!(u - u == 0.0)) {
+            inColumn = false;
+            continue;
+        }
+        if (inColumn && u >= start && u < start + 1.0)
+            continue;
+        ++changes;
+        start = std::floor(u);
+        inColumn = true;
+    }
+    return changes;
 }
 
 void VexilPolylineReducer::drawPlain(QPainter* painter, const QPointF* points, int count)
@@ -205,12 +242,10 @@ void VexilPolylineReducer::drawPlain(QPainter* painter, const QPointF* points, i
     }
 }
 
-void VexilPolylineReducer::drawReduced(QPainter* painter, const QPointF* points, int count)
+void VexilPolylineReducer::drawReduced(QPainter* painter, const QPointF* points, int count, bool columnsAlongX)
 {
     const QTransform t = painter->combinedTransform();
     const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    // Which device coordinate follows data x: x normally, y when the plot is rotated.
-    const bool columnsAlongX = t.m21() == 0.0 && t.m11() != 0.0;
 
     const double m11 = t.m11(), m12 = t.m12(), m21 = t.m21(), m22 = t.m22(), dx = t.dx(), dy = t.dy();
 

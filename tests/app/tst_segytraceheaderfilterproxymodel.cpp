@@ -85,27 +85,42 @@ void TestSegyTraceHeaderFilterProxyModel::sortsByExactFieldValue_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("order");
+    QTest::addColumn<bool>("sortedBefore"); // by the coordinates, descending: {3, 5, 0, 1, 2, 4}
     QTest::addColumn<QVector<int>>("expected");
 
     // 16777216 and 16777217 are one float apart from nothing: single precision cannot tell them.
-    QTest::newRow("coordinates ascending") << kCdpX << int(Qt::AscendingOrder) << QVector<int>{4, 2, 1, 0, 5, 3};
-    QTest::newRow("coordinates descending") << kCdpX << int(Qt::DescendingOrder) << QVector<int>{3, 5, 0, 1, 2, 4};
+    QTest::newRow("coordinates ascending")
+        << kCdpX << int(Qt::AscendingOrder) << false << QVector<int>{4, 2, 1, 0, 5, 3};
+    QTest::newRow("coordinates descending")
+        << kCdpX << int(Qt::DescendingOrder) << false << QVector<int>{3, 5, 0, 1, 2, 4};
     // Equal keys keep file order in both directions.
-    QTest::newRow("16-bit with ties ascending") << kTraceCode << int(Qt::AscendingOrder) << QVector<int>{0, 2, 4, 1, 3, 5};
-    QTest::newRow("16-bit with ties descending") << kTraceCode << int(Qt::DescendingOrder) << QVector<int>{1, 3, 5, 0, 2, 4};
+    QTest::newRow("16-bit with ties ascending")
+        << kTraceCode << int(Qt::AscendingOrder) << false << QVector<int>{0, 2, 4, 1, 3, 5};
+    QTest::newRow("16-bit with ties descending")
+        << kTraceCode << int(Qt::DescendingOrder) << false << QVector<int>{1, 3, 5, 0, 2, 4};
     // Raw fields all compare equal, whatever their bytes.
-    QTest::newRow("raw ascending") << kRaw3 << int(Qt::AscendingOrder) << QVector<int>{0, 1, 2, 3, 4, 5};
-    QTest::newRow("raw descending") << kRaw3 << int(Qt::DescendingOrder) << QVector<int>{0, 1, 2, 3, 4, 5};
+    QTest::newRow("raw ascending") << kRaw3 << int(Qt::AscendingOrder) << false << QVector<int>{0, 1, 2, 3, 4, 5};
+    QTest::newRow("raw descending") << kRaw3 << int(Qt::DescendingOrder) << false << QVector<int>{0, 1, 2, 3, 4, 5};
+    // After an earlier sort, equal keys keep the order that sort gave them.
+    QTest::newRow("ties after an earlier sort, ascending")
+        << kTraceCode << int(Qt::AscendingOrder) << true << QVector<int>{0, 2, 4, 3, 5, 1};
+    QTest::newRow("ties after an earlier sort, descending")
+        << kTraceCode << int(Qt::DescendingOrder) << true << QVector<int>{3, 5, 1, 0, 2, 4};
+    QTest::newRow("raw after an earlier sort")
+        << kRaw3 << int(Qt::AscendingOrder) << true << QVector<int>{3, 5, 0, 1, 2, 4};
 }
 
 void TestSegyTraceHeaderFilterProxyModel::sortsByExactFieldValue()
 {
     QFETCH(int, column);
     QFETCH(int, order);
+    QFETCH(bool, sortedBefore);
     QFETCH(QVector<int>, expected);
 
     SortedTable table(kAboveSinglePrecision);
     QCOMPARE(table.proxy.rowCount(), kAboveSinglePrecision.size());
+    if (sortedBefore)
+        table.proxy.sort(kCdpX, Qt::DescendingOrder);
     table.proxy.sort(column, Qt::SortOrder(order));
     QCOMPARE(table.order(), expected);
     // Each trace keeps its number in the vertical header.

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <QPointer>
 #include <QSettings>
@@ -419,6 +420,113 @@ private slots:
         // Another column plots its own field.
         tab.setCurrent(1, fieldTraceNumber);
         QCOMPARE(ys(), (QVector<double>{5, 1, 4, 3, 2}));
+    }
+
+    void headersPlotKeepsItsSeriesAndViewWhileThePointsStay()
+    {
+        Tab tab = openTab(headerFixture());
+        tab.mode->setCurrentIndex(modeHeaders);
+        tab.table->sortByColumn(fieldSourceX, Qt::AscendingOrder);
+        tab.setCurrent(0, fieldSourceX);
+        const QPointer<VexilDataSeries> series = tab.onlySeries();
+        QVERIFY(series);
+        // A zoom the user made stays while the current cell moves within the column.
+        tab.renderer->zoom(2.0, 1.0, QPointF(40, 40));
+        const QTransform zoomed = tab.renderer->dataTransform();
+        tab.setCurrent(3, fieldSourceX);
+        tab.setCurrent(1, fieldSourceX);
+        QCOMPARE(tab.onlySeries(), series.data());
+        QCOMPARE(tab.renderer->dataTransform(), zoomed);
+
+        // Another column, another order or another value brings new points.
+        tab.setCurrent(1, fieldSourceY);
+        QVERIFY(tab.onlySeries() != series.data());
+        QCOMPARE(tab.onlySeries()->points().at(1), QPointF(3, 30));
+        VexilDataSeries* ofY = tab.onlySeries();
+        tab.table->sortByColumn(fieldSourceX, Qt::DescendingOrder);
+        tab.setCurrent(1, fieldSourceY);
+        QVERIFY(tab.onlySeries() != ofY);
+        QCOMPARE(tab.onlySeries()->points().at(1), QPointF(4, 40));
+        VexilDataSeries* descending = tab.onlySeries();
+        QVERIFY(tab.proxy()->sourceModel()->setData(tab.proxy()->sourceModel()->index(4, fieldSourceY), 7));
+        QVERIFY(tab.onlySeries() != descending);
+        QCOMPARE(tab.onlySeries()->points().at(1), QPointF(4, 7));
+    }
+
+    void sortedHeadersPlotShowsThePolylineOfItsPoints()
+    {
+        // Enough traces for many points to share a pixel column of the value axis, in an order
+        // that sends the polyline across the whole trace axis at nearly every point.
+        SegyFixtureWriter writer;
+        writer.format = 5;
+        writer.traceCount = 3000;
+        writer.traceHeader = [](int trace, SegyTraceHeader& header) { header.SRC_X = (trace * 7919) % 2003; };
+        Tab tab = openTab(writer);
+        tab.widget->resize(900, 700);
+        tab.widget->show();
+        auto* pages = tab.widget->findChild<QTabWidget*>(QStringLiteral("tabWidget_2"));
+        QVERIFY(pages);
+        pages->setCurrentWidget(pages->widget(pages->count() - 1));
+        tab.mode->setCurrentIndex(modeHeaders);
+        tab.table->sortByColumn(fieldSourceX, Qt::AscendingOrder);
+        tab.setCurrent(0, fieldSourceX);
+        QVERIFY(QTest::qWaitForWindowExposed(tab.widget.get()));
+        VexilDataSeries* series = tab.onlySeries();
+        QVERIFY(series);
+        QCOMPARE(series->pointCount(), 3000);
+        QVERIFY(tab.plot->width() > 100 && tab.plot->height() > 100);
+
+        // The grid is drawn over the curve; without it the curve is the top layer of the plot area.
+        for (VexilAbstractAxis* axis : {tab.renderer->horizontalAxis(), tab.renderer->verticalAxis()})
+            axis->setFlag(VexilAbstractAxis::ShowGrid, false);
+        const QImage shown = tab.plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The reference: the same plot without the curve, and the same points stroked over it
+        // as one plain polyline through the renderer's own transforms.
+        VexilAbstractDataSeriesStyle* curve = series->style(0);
+        const QPen pen = curve->pen();
+        curve->setPen(QPen(Qt::NoPen), true);
+        QImage reference = tab.plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        curve->setPen(pen, true);
+        {
+            QPainter painter(&reference);
+            QTransform base;
+            base.translate(reference.width(), 0);
+            base.rotate(90);
+            painter.setWorldTransform(base);
+            painter.setClipRect(tab.renderer->plotRect());
+            painter.setWorldTransform(tab.renderer->dataTransform(), true);
+            painter.setRenderHint(QPainter::Antialiasing, curve->antialiasing());
+            painter.setPen(pen);
+            const QVector<QPointF> points = series->points();
+            painter.drawPolyline(points.constData(), points.size());
+        }
+        // Dense columns are drawn as bars and may differ faintly at their ragged ends; inside the
+        // band the picture is the same.
+        const QRgb full = pen.color().rgb();
+        const auto near = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) <= 64 && std::abs(qGreen(a) - qGreen(b)) <= 64
+                && std::abs(qBlue(a) - qBlue(b)) <= 64;
+        };
+        int ink = 0;
+        int differing = 0;
+        int differingInside = 0;
+        for (int y = 1; y + 1 < shown.height(); ++y) {
+            for (int x = 1; x + 1 < shown.width(); ++x) {
+                ink += near(reference.pixel(x, y), full);
+                if (near(shown.pixel(x, y), reference.pixel(x, y)))
+                    continue;
+                ++differing;
+                bool inside = true;
+                for (int dy = -1; dy <= 1 && inside; ++dy) {
+                    for (int dx = -1; dx <= 1 && inside; ++dx)
+                        inside = reference.pixel(x + dx, y + dy) == full;
+                }
+                differingInside += inside;
+            }
+        }
+        QVERIFY2(ink > 2000, qPrintable(QStringLiteral("%1 pixels of curve").arg(ink)));
+        QCOMPARE(differingInside, 0);
+        QVERIFY2(differing <= ink / 20, qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(differing).arg(ink)));
     }
 
     void headersPlotOfAnEmptyOrColumnlessTable()
