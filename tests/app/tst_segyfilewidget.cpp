@@ -286,8 +286,11 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("value");
         const QByteArray file = SegyTestFiles::read(distinctFieldsSample());
-        if (file.size() < 3600)
+        // One row even without the file, so that the test itself says so.
+        if (file.size() < 3600) {
+            QTest::newRow("no sample file") << 0 << QString() << QString();
             return;
+        }
         for (int i = 0; i < int(std::size(binaryHeaderRows)); ++i) {
             const BinaryHeaderRow& row = binaryHeaderRows[i];
             QTest::addRow("%d-%d", row.first, row.last)
