@@ -73,8 +73,11 @@ void TestEndToEnd::initTestCase()
         QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(), tool);
     QVERIFY2(QFileInfo(programPath).isExecutable(), qPrintable(programPath + " is not built"));
 
-    // Xvfb picks a free display itself and writes its number to the given descriptor.
-    xvfb.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+    // Xvfb picks a free display itself and writes its number to the given descriptor. Without
+    // -noreset it resets whenever its last client leaves, and a program started during that reset
+    // cannot connect.
+    xvfb.start(QStringLiteral("Xvfb"),
+               {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"});
     QVERIFY(xvfb.waitForStarted(10000));
     QElapsedTimer waited;
     waited.start();
