@@ -8,6 +8,7 @@
 #include "updatecheck.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
@@ -37,7 +38,7 @@ MainWindow::MainWindow(QWidget* parent)
     exportButton->setToolButtonStyle(ui->toolBar->toolButtonStyle());
     exportButton->setText(tr("Export"));
     exportButton->setIcon(QIcon(QStringLiteral(":/uicons/48/Color/export.svg.png")));
-    exportButton->setEnabled(false);
+    updateTabActions();
 
     // Shared by the tool button and File > Export; the window owns it so it goes with the window.
     auto* exportMenu = new QMenu(this);
@@ -93,6 +94,14 @@ void MainWindow::openFile(QString filePath)
 {
     if (!QFileInfo::exists(filePath))
         return;
+    // A second reader of the same file would hold its own copy of the headers, and a save from
+    // either tab would write its stale records over the other's edits.
+    if (SEGYFileWidget* open = tabHoldingFile(filePath)) {
+        // A tab still loading is shown once its load ends.
+        if (ui->tabWidget->indexOf(open) >= 0)
+            ui->tabWidget->setCurrentWidget(open);
+        return;
+    }
     SEGYFileWidget* tab = createFileWidget();
     tab->openFile(filePath);
     addFileTab(tab, QFileInfo(filePath).fileName());
@@ -127,7 +136,9 @@ void MainWindow::addFileTab(SEGYFileWidget* tab, const QString& fileName)
     entry->setChecked(true);
     connect(entry, &QAction::triggered, this, &MainWindow::tabToggleRequested);
 
-    ui->statusbar->showMessage(tr("File %1 loaded.").arg(fileName), 2000);
+    ui->statusbar->showMessage(tab->isLoaded() ? tr("File %1 loaded.").arg(fileName)
+                                               : tr("File %1 could not be loaded.").arg(fileName),
+                               2000);
     updateUi();
 }
 
@@ -148,7 +159,8 @@ void MainWindow::on_openButton_clicked()
 
 void MainWindow::on_action_Exit_triggered()
 {
-    QCoreApplication::exit(0);
+    if (mayCloseAllTabs())
+        QCoreApplication::exit(0);
 }
 
 void MainWindow::on_action_About_triggered()
@@ -161,6 +173,8 @@ void MainWindow::on_action_About_triggered()
 
 void MainWindow::onTabCloseRequested(int idx)
 {
+    if (!mayCloseTab(idx))
+        return;
     QWidget* tab = ui->tabWidget->widget(idx);
     ui->tabWidget->removeTab(idx);
     const QList<QAction*> entries = ui->menu_Tabs->actions();
@@ -204,6 +218,7 @@ void MainWindow::tabToggleActionToggled(int idx)
         entries.at(idx)->setChecked(true);
     if (SEGYFileWidget* tab = currentFileWidget())
         ui->actionSave->setEnabled(tab->isModified());
+    updateTabActions();
 }
 
 void MainWindow::tabToggleRequested()
@@ -255,8 +270,10 @@ void MainWindow::on_actionTrace_headers_triggered()
 
 void MainWindow::on_actionSave_triggered()
 {
-    if (SEGYFileWidget* tab = currentFileWidget())
+    if (SEGYFileWidget* tab = currentFileWidget()) {
         tab->saveChanges();
+        ui->actionSave->setEnabled(tab->isModified());
+    }
 }
 
 void MainWindow::onUpdateFound(QString version, qlonglong timestamp, QString downloadUrl)
@@ -281,9 +298,77 @@ void MainWindow::dropEvent(QDropEvent* event)
     event->accept();
 }
 
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (mayCloseAllTabs())
+        event->accept();
+    else
+        event->ignore();
+}
+
 SEGYFileWidget* MainWindow::currentFileWidget() const
 {
     return qobject_cast<SEGYFileWidget*>(ui->tabWidget->currentWidget());
+}
+
+SEGYFileWidget* MainWindow::tabHoldingFile(const QString& path) const
+{
+    for (int i = 0; i < ui->tabWidget->count(); ++i) {
+        auto* tab = qobject_cast<SEGYFileWidget*>(ui->tabWidget->widget(i));
+        if (tab && tab->holdsFile(path))
+            return tab;
+    }
+    // A tab stays the window's own child until its load ends and the tab widget takes it.
+    const auto loading = findChildren<SEGYFileWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (SEGYFileWidget* tab : loading) {
+        if (tab->holdsFile(path))
+            return tab;
+    }
+    return nullptr;
+}
+
+bool MainWindow::mayCloseTab(int index)
+{
+    auto* tab = qobject_cast<SEGYFileWidget*>(ui->tabWidget->widget(index));
+    if (!tab || !tab->isModified())
+        return true;
+    // The question is about the tab in view.
+    ui->tabWidget->setCurrentIndex(index);
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        this, tr("Unsaved changes"),
+        tr("%1 has changes that are not saved. Save them before closing?").arg(ui->tabWidget->tabText(index)),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    switch (answer) {
+    case QMessageBox::Save: {
+        // A failed save shows its own warning and keeps the tab and its edits.
+        const bool saved = tab->saveChanges();
+        ui->actionSave->setEnabled(tab->isModified());
+        return saved;
+    }
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool MainWindow::mayCloseAllTabs()
+{
+    for (int i = 0; i < ui->tabWidget->count(); ++i) {
+        if (!mayCloseTab(i))
+            return false;
+    }
+    return true;
+}
+
+void MainWindow::updateTabActions()
+{
+    // A tab whose load failed has no headers to export.
+    const SEGYFileWidget* tab = currentFileWidget();
+    const bool canExport = tab && tab->isLoaded();
+    exportButton->setEnabled(canExport);
+    for (QAction* action : {ui->actionText_header, ui->actionBinary_header, ui->actionTrace_headers})
+        action->setEnabled(canExport);
 }
 
 void MainWindow::updateUi()
@@ -291,6 +376,6 @@ void MainWindow::updateUi()
     const bool hasTabs = ui->tabWidget->count() > 0;
     ui->tabWidget->setVisible(hasTabs);
     ui->dropWidget->setVisible(!hasTabs);
-    exportButton->setEnabled(hasTabs);
+    updateTabActions();
     ui->tabWidget->setTabBarAutoHide(true);
 }

@@ -6,6 +6,7 @@
 
 class MainWindowForm;
 class SEGYFileWidget;
+class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QIODevice;
@@ -50,9 +51,18 @@ private slots:
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     [[nodiscard]] SEGYFileWidget* currentFileWidget() const;
+    // The tab that holds or is loading the file at `path`, or null.
+    [[nodiscard]] SEGYFileWidget* tabHoldingFile(const QString& path) const;
+    // Asks what to do with the unsaved edits of the tab at `index`: true when it may close
+    // (nothing to lose, saved, or discarded), false when the user cancelled or the save failed.
+    bool mayCloseTab(int index);
+    // The same for every tab, one question per modified tab; false as soon as one must stay.
+    bool mayCloseAllTabs();
+    void updateTabActions();
     SEGYFileWidget* createFileWidget();
     void addFileTab(SEGYFileWidget* tab, const QString& fileName);
     void updateUi();

@@ -137,6 +137,18 @@ bool SEGYFileWidget::isModified() const
     return modified;
 }
 
+bool SEGYFileWidget::isLoaded() const
+{
+    return loadState == LoadState::Loaded;
+}
+
+bool SEGYFileWidget::holdsFile(const QString& path) const
+{
+    if (canonicalPath.isEmpty() || (loadState != LoadState::Loading && loadState != LoadState::Loaded))
+        return false;
+    return QFileInfo(path).canonicalFilePath() == canonicalPath;
+}
+
 void SEGYFileWidget::clearViews()
 {
     ui->summaryTreeWidget->clear();
@@ -144,6 +156,8 @@ void SEGYFileWidget::clearViews()
     ui->textHeaderTreeWidget->clear();
     modified = false;
     textHeaderEdited = false;
+    loadState = LoadState::None;
+    canonicalPath.clear();
 }
 
 void SEGYFileWidget::openFile(const QString& fileName)
@@ -152,6 +166,8 @@ void SEGYFileWidget::openFile(const QString& fileName)
     const QFileInfo info(fileName);
     if (!info.exists())
         return;
+    canonicalPath = info.canonicalFilePath();
+    loadState = LoadState::Loading;
     // Opening a folder, FIFO or device would block or read without end: refuse it up front.
     if (!info.isFile()) {
         showLoadFailure(tr("Error trying to load the file.") + QStringLiteral("\r\n")
@@ -172,6 +188,7 @@ void SEGYFileWidget::openFile(QIODevice* device, const QString& fileName)
 {
     clearViews();
     const QFileInfo info(fileName);
+    loadState = LoadState::Loading;
     if (!reader.loadFromDevice(device, fileName, false)) {
         showLoadFailure(reader.errors());
         return;
@@ -190,6 +207,7 @@ void SEGYFileWidget::showLoadFailure(const QString& errors)
     ui->summaryTreeWidget->setProperties(properties);
     ui->summaryTreeWidget->resizeColumnToContents(0);
     ui->summaryTreeWidget->resizeColumnToContents(1);
+    loadState = LoadState::Failed;
     setEnabled(false);
 }
 
@@ -225,6 +243,7 @@ void SEGYFileWidget::showLoadedFile(const QFileInfo& info, const QString& shownN
     fillBinaryHeader();
     ui->tracesTableView->setCurrentIndex(proxyModel->index(0, 0));
     fillTextHeader(reader.textHeaderEbcdic());
+    loadState = LoadState::Loaded;
     setEnabled(true);
 }
 

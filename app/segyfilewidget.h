@@ -31,13 +31,21 @@ public:
     void openFile(const QString& fileName) override;
     void openFile(QIODevice* device, const QString& fileName) override;
 
+    // Edits made since the load or the last save that wrote everything.
     [[nodiscard]] bool isModified() const;
+    // Whether the last openFile loaded its file; a tab whose load failed has nothing to save or export.
+    [[nodiscard]] bool isLoaded() const;
+    // Whether this tab holds, or is loading, the file at `path`, also when reached through
+    // another path (a symbolic link, `..`); a tab whose load failed holds no file.
+    [[nodiscard]] bool holdsFile(const QString& path) const;
 
     void fillTextHeader(const QString& text);
     // The textual-header view as lines of exactly 80 characters, each followed by CR LF.
     [[nodiscard]] QString textHeaderLines() const;
 
-    void saveChanges();
+    // Writes the edits back into the file; true when everything was written, and the tab is then
+    // no longer modified. A failure shows a warning and keeps every edit.
+    bool saveChanges();
     void exportTextHeader();
     void exportBinaryHeader();
     void exportTraceHeaders();
@@ -94,6 +102,10 @@ private:
 
     SEGYFileWidgetForm* ui = nullptr;
     bool modified = false;
+    enum class LoadState { None, Loading, Loaded, Failed };
+    LoadState loadState = LoadState::None;
+    // The loaded file's path with links and `..` resolved; empty for a device.
+    QString canonicalPath;
     bool batchEditing = false;
     TarvelSEG::SEGYReader reader;
     SegyTraceHeaderTableModel* tableModel = nullptr;

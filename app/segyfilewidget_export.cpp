@@ -39,7 +39,7 @@ bool finishWriting(QTextStream& stream, QIODevice* device)
 
 } // namespace
 
-void SEGYFileWidget::saveChanges()
+bool SEGYFileWidget::saveChanges()
 {
     bool ok = true;
 
@@ -78,7 +78,11 @@ void SEGYFileWidget::saveChanges()
         QMessageBox::warning(this, tr("Save"),
                              tr("The changes could not be written to %1. They are kept, so you can try again.")
                                  .arg(QDir::toNativeSeparators(reader.fileName())));
+        return false;
     }
+    // Everything is in the file: closing the tab now loses nothing.
+    modified = false;
+    return true;
 }
 
 void SEGYFileWidget::exportTextHeader()
@@ -98,6 +102,9 @@ void SEGYFileWidget::exportTraceHeaders()
 
 void SEGYFileWidget::exportWith(const QString& filter, bool (SEGYFileWidget::*writer)(QIODevice*))
 {
+    // A tab whose load failed has no headers: an export would write an empty or header-only file.
+    if (!isLoaded())
+        return;
     const QString fileName = QFileDialog::getSaveFileName(this, tr("Save"), QString(), filter);
     if (fileName.isEmpty())
         return;

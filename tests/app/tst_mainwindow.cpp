@@ -1,12 +1,16 @@
 // The main window's states as files are opened, closed, moved, dropped and loaded.
 
 #include "mainwindow.h"
+#include "modalresponder.h"
+#include "segyfilewidget.h"
 #include "segyfixturewriter.h"
+#include "segyreader.h"
 #include "theme.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +69,42 @@ struct WindowView {
     [[nodiscard]] QString currentLabel() const { return tabs()->tabText(tabs()->currentIndex()); }
 };
 
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The trace-header table of a tab, as the table view shows it.
+QAbstractItemModel* tableOf(QWidget* tab)
+{
+    auto* table = tab->findChild<QTableView*>(QStringLiteral("tracesTableView"));
+    return table ? table->model() : nullptr;
+}
+
+// The first trace's TR_NO as the file holds it now.
+quint32 firstTraceNumberInFile(const QString& path)
+{
+    TarvelSEG::SEGYReader reader;
+    if (!reader.loadFromFile(path, false) || reader.traceHeadersRef().isEmpty())
+        return 0;
+    return reader.traceHeadersRef().first()->TR_NO;
+}
+
+// Chooses File > Exit inside a running event loop, as a user does: 0 when the program was asked to
+// end, 7 when it was not.
+int exitThroughTheMenu(MainWindow& window)
+{
+    QTimer notEnded;
+    notEnded.setSingleShot(true);
+    QObject::connect(&notEnded, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    QTimer::singleShot(0, &window, [&] {
+        window.findChild<QAction*>(QStringLiteral("action_Exit"))->trigger();
+        notEnded.start(0);
+    });
+    return QCoreApplication::exec();
+}
+
 QMimeData* urlData(const QList<QUrl>& urls)
 {
     auto* data = new QMimeData;
@@ -85,6 +125,10 @@ private slots:
     void openingFilesAddsOneTabAndEntryEach_data();
     void openingFilesAddsOneTabAndEntryEach();
     void missingPathChangesNothing();
+    void openingAnOpenFileShowsItsTab_data();
+    void openingAnOpenFileShowsItsTab();
+    void failedLoadIsAnnouncedAndExportsNothing_data();
+    void failedLoadIsAnnouncedAndExportsNothing();
     void closingATabRemovesItsEntryAndReleasesIt_data();
     void closingATabRemovesItsEntryAndReleasesIt();
     void closingTheOnlyTabBringsBackTheDropArea();
@@ -97,6 +141,10 @@ private slots:
     void progressBarFollowsReportedPercentages();
     void progressBarShowsDuringARealLoad();
     void saveFollowsTheCurrentTabsEdits();
+    void saveThatWritesEverythingEndsTheModifiedState();
+    void closingWithUnsavedEditsAsksFirst_data();
+    void closingWithUnsavedEditsAsksFirst();
+    void leavingAsksOncePerModifiedTab();
     void openDialogOpensEveryChosenFileInOrder();
     void aboutShowsTitleAndVersion();
     void logoFollowsTheTheme_data();
@@ -105,6 +153,8 @@ private slots:
 
 private:
     [[nodiscard]] QString path(const QString& name) const { return dir.filePath(name); }
+    // A fresh copy of the 40-trace fixture under `name`.
+    [[nodiscard]] QString freshFixture(const QString& name) const;
 
     QTemporaryDir dir;
 };
@@ -118,6 +168,17 @@ void TestMainWindow::initTestCase()
     writer.traceCount = 40;
     for (const char* name : {"a.sgy", "b.sgy", "c.sgy"})
         QVERIFY(writer.writeTo(path(QLatin1String(name))));
+}
+
+QString TestMainWindow::freshFixture(const QString& name) const
+{
+    const QString file = path(name);
+    // A test that failed half-way may have left a folder in the file's place.
+    QDir(file).removeRecursively();
+    QFile::remove(file);
+    if (!QFile::copy(path("a.sgy"), file))
+        qFatal("cannot copy the fixture to %s", qPrintable(file));
+    return file;
 }
 
 void TestMainWindow::cleanup()
@@ -153,7 +214,6 @@ void TestMainWindow::openingFilesAddsOneTabAndEntryEach_data()
     QTest::addColumn<QStringList>("files");
     QTest::newRow("one") << QStringList {"a.sgy"};
     QTest::newRow("three") << QStringList {"a.sgy", "b.sgy", "c.sgy"};
-    QTest::newRow("same file twice") << QStringList {"b.sgy", "b.sgy"};
 }
 
 void TestMainWindow::openingFilesAddsOneTabAndEntryEach()
@@ -187,6 +247,83 @@ void TestMainWindow::missingPathChangesNothing()
     QCOMPARE(view.labels(), QStringList {"a.sgy"});
     QCOMPARE(view.entries(), QStringList {"a.sgy"});
     QVERIFY(view.status().isEmpty());
+}
+
+void TestMainWindow::openingAnOpenFileShowsItsTab_data()
+{
+    QTest::addColumn<QString>("again");
+    QTest::newRow("the same path") << "a.sgy";
+    QTest::newRow("through a parent folder") << "sub/../a.sgy";
+    QTest::newRow("through a symbolic link") << "link.sgy";
+}
+
+void TestMainWindow::openingAnOpenFileShowsItsTab()
+{
+    QFETCH(QString, again);
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sub")));
+    QFile::remove(path("link.sgy"));
+    QVERIFY(QFile::link(path("a.sgy"), path("link.sgy")));
+    MainWindow window;
+    WindowView view {window};
+    window.openFile(path("a.sgy"));
+    window.openFile(path("b.sgy"));
+
+    window.openFile(path(again));
+
+    // One tab, one reader: a second copy of the headers would save stale records over the first.
+    QCOMPARE(view.labels(), (QStringList {"a.sgy", "b.sgy"}));
+    QCOMPARE(view.entries(), view.labels());
+    QCOMPARE(view.currentLabel(), QStringLiteral("a.sgy"));
+    QCOMPARE(view.checkedEntries(), QList<int> {0});
+}
+
+void TestMainWindow::failedLoadIsAnnouncedAndExportsNothing_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("text file") << QByteArray("root:x:0:0:root:/root:/bin/bash\n");
+    QTest::newRow("empty file") << QByteArray();
+}
+
+void TestMainWindow::failedLoadIsAnnouncedAndExportsNothing()
+{
+    QFETCH(QByteArray, content);
+    const QString bad = path("passwd");
+    {
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(content), qint64(content.size()));
+    }
+    MainWindow window;
+    WindowView view {window};
+    window.openFile(path("a.sgy"));
+    window.openFile(bad);
+
+    QCOMPARE(view.labels(), (QStringList {"a.sgy", "passwd"}));
+    QCOMPARE(view.status(), QStringLiteral("File passwd could not be loaded."));
+    QVERIFY(!view.widget("exportButton")->isEnabled());
+    const char* exports[] = {"actionText_header", "actionBinary_header", "actionTrace_headers"};
+    for (const char* name : exports)
+        QVERIFY2(!view.action(name)->isEnabled(), name);
+
+    // Even when asked directly, the tab writes no file.
+    auto* tab = qobject_cast<SEGYFileWidget*>(view.tabs()->widget(1));
+    QVERIFY(tab);
+    const QString out = path("export.out");
+    QFile::remove(out);
+    {
+        ModalResponder responder(out);
+        tab->exportTextHeader();
+        tab->exportBinaryHeader();
+        tab->exportTraceHeaders();
+        QTest::qWait(100);
+    }
+    QVERIFY(!QFile::exists(out));
+
+    // The loaded tab exports as before.
+    view.tabs()->setCurrentIndex(0);
+    QVERIFY(view.widget("exportButton")->isEnabled());
+    for (const char* name : exports)
+        QVERIFY2(view.action(name)->isEnabled(), name);
 }
 
 void TestMainWindow::closingATabRemovesItsEntryAndReleasesIt_data()
@@ -366,6 +503,7 @@ void TestMainWindow::saveFollowsTheCurrentTabsEdits()
     QVERIFY(table && table->model());
     QVERIFY(table->model()->setData(table->model()->index(0, 0), 4242));
     QVERIFY(view.action("actionSave")->isEnabled());
+    ModalResponder discard(QString(), {QMessageBox::Discard, QMessageBox::Discard});
 
     view.tabs()->setCurrentIndex(0);
     QVERIFY(!view.action("actionSave")->isEnabled());
@@ -382,6 +520,145 @@ void TestMainWindow::saveFollowsTheCurrentTabsEdits()
     QVERIFY(view.action("actionSave")->isEnabled());
     view.action("actionSave")->trigger();
     QCOMPARE(view.tabs()->count(), 0);
+    QCOMPARE(discard.messages.size(), 2);
+}
+
+void TestMainWindow::saveThatWritesEverythingEndsTheModifiedState()
+{
+    const QString file = freshFixture(QStringLiteral("saved.sgy"));
+    MainWindow window;
+    WindowView view {window};
+    window.openFile(file);
+    auto* tab = qobject_cast<SEGYFileWidget*>(view.tabs()->widget(0));
+    QVERIFY(tableOf(tab)->setData(tableOf(tab)->index(0, 0), 4242));
+    QVERIFY(view.action("actionSave")->isEnabled());
+
+    // A failed save keeps the edits, the modified state and Save.
+    const QString aside = file + QStringLiteral(".aside");
+    QVERIFY(QFile::rename(file, aside));
+    QVERIFY(QDir().mkdir(file));
+    {
+        ModalResponder responder;
+        view.action("actionSave")->trigger();
+        QCOMPARE(responder.messages.size(), 1);
+    }
+    QVERIFY(tab->isModified());
+    QVERIFY(view.action("actionSave")->isEnabled());
+    QVERIFY(QDir().rmdir(file));
+    QVERIFY(QFile::rename(aside, file));
+
+    ModalResponder responder;
+    view.action("actionSave")->trigger();
+    QCOMPARE(firstTraceNumberInFile(file), 4242u);
+    QVERIFY(!tab->isModified());
+    QVERIFY(!view.action("actionSave")->isEnabled());
+    // Nothing is left unsaved, so the tab closes without a question.
+    view.action("actionClose_tab")->trigger();
+    QCOMPARE(view.tabs()->count(), 0);
+    QVERIFY(responder.messages.isEmpty());
+}
+
+void TestMainWindow::closingWithUnsavedEditsAsksFirst_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saveFails");
+    for (const char* way : {"close button", "close tab action", "exit", "window close"}) {
+        QTest::addRow("%s, cancel", way) << way << int(QMessageBox::Cancel) << false;
+        QTest::addRow("%s, discard", way) << way << int(QMessageBox::Discard) << false;
+        QTest::addRow("%s, save", way) << way << int(QMessageBox::Save) << false;
+        QTest::addRow("%s, save fails", way) << way << int(QMessageBox::Save) << true;
+    }
+}
+
+void TestMainWindow::closingWithUnsavedEditsAsksFirst()
+{
+    QFETCH(QString, way);
+    QFETCH(int, answer);
+    QFETCH(bool, saveFails);
+    const QString file = freshFixture(QStringLiteral("edited.sgy"));
+    const QByteArray before = readAll(file);
+    MainWindow window;
+    WindowView view {window};
+    window.openFile(file);
+    window.openFile(path("b.sgy"));
+    auto* edited = qobject_cast<SEGYFileWidget*>(view.tabs()->widget(0));
+    QVERIFY(tableOf(edited)->setData(tableOf(edited)->index(0, 0), 4242));
+    const QString aside = file + QStringLiteral(".aside");
+    if (saveFails) {
+        QVERIFY(QFile::rename(file, aside));
+        QVERIFY(QDir().mkdir(file));
+    }
+
+    ModalResponder responder(QString(), {QMessageBox::StandardButton(answer), QMessageBox::Ok});
+    bool closed = false;
+    if (way == "close button") {
+        // Closed from the background: the question brings the tab into view.
+        emit view.tabs()->tabCloseRequested(0);
+        closed = view.labels() == QStringList {"b.sgy"};
+    } else if (way == "close tab action") {
+        view.tabs()->setCurrentIndex(0);
+        view.action("actionClose_tab")->trigger();
+        closed = view.labels() == QStringList {"b.sgy"};
+    } else if (way == "exit") {
+        closed = exitThroughTheMenu(window) == 0;
+    } else {
+        closed = window.close();
+    }
+
+    const bool expectClosed = answer == QMessageBox::Discard || (answer == QMessageBox::Save && !saveFails);
+    QCOMPARE(closed, expectClosed);
+    QCOMPARE(responder.titles.value(0), QStringLiteral("Unsaved changes"));
+    QVERIFY2(responder.messages.value(0).contains(QStringLiteral("edited.sgy")), qPrintable(responder.messages.value(0)));
+    if (saveFails) {
+        // The save's own warning, then nothing closes and the edits stay.
+        QCOMPARE(responder.messages.size(), 2);
+        QVERIFY(responder.messages.at(1).contains(QStringLiteral("could not be written")));
+        QVERIFY(QDir().rmdir(file));
+        QVERIFY(QFile::rename(aside, file));
+    } else {
+        QCOMPARE(responder.messages.size(), 1);
+    }
+    if (!closed) {
+        QCOMPARE(view.labels(), (QStringList {"edited.sgy", "b.sgy"}));
+        QCOMPARE(view.currentLabel(), QStringLiteral("edited.sgy"));
+        QVERIFY(edited->isModified());
+        QCOMPARE(tableOf(edited)->data(tableOf(edited)->index(0, 0)).toInt(), 4242);
+    }
+    if (answer == QMessageBox::Save && !saveFails)
+        QCOMPARE(firstTraceNumberInFile(file), 4242u);
+    else
+        QCOMPARE(readAll(file), before);
+}
+
+void TestMainWindow::leavingAsksOncePerModifiedTab()
+{
+    const QString first = freshFixture(QStringLiteral("first.sgy"));
+    const QString second = freshFixture(QStringLiteral("second.sgy"));
+    MainWindow window;
+    WindowView view {window};
+    window.openFile(first);
+    window.openFile(path("b.sgy"));
+    window.openFile(second);
+    for (int i : {0, 2}) {
+        QAbstractItemModel* model = tableOf(view.tabs()->widget(i));
+        QVERIFY(model->setData(model->index(1, 0), 99));
+    }
+
+    {
+        // Cancelled at the second question: nothing closes.
+        ModalResponder responder(QString(), {QMessageBox::Discard, QMessageBox::Cancel});
+        QVERIFY(!window.close());
+        QCOMPARE(responder.messages.size(), 2);
+        QVERIFY(responder.messages.at(0).contains(QStringLiteral("first.sgy")));
+        QVERIFY(responder.messages.at(1).contains(QStringLiteral("second.sgy")));
+    }
+    QCOMPARE(view.tabs()->count(), 3);
+    {
+        ModalResponder responder(QString(), {QMessageBox::Discard, QMessageBox::Discard});
+        QCOMPARE(exitThroughTheMenu(window), 0);
+        QCOMPARE(responder.messages.size(), 2);
+    }
 }
 
 void TestMainWindow::openDialogOpensEveryChosenFileInOrder()

@@ -3,6 +3,7 @@
 #include "segyfilewidget.h"
 
 #include "filetabfixtures.h"
+#include "modalresponder.h"
 #include "segyfieldtables.h"
 #include "segyfixturewriter.h"
 #include "segytraceheadertablemodel.h"
@@ -35,59 +36,6 @@ constexpr int srcXColumn = 21;
 constexpr int traceCodeColumn = 7;
 constexpr int unassigned2Column = 91;
 constexpr int unassigned3Column = 92;
-
-// Answers the modal dialogs that the tab opens: picks a file in a save dialog and
-// dismisses message boxes, remembering their texts.
-class ModalResponder : public QObject
-{
-public:
-    explicit ModalResponder(const QString& fileName = QString())
-        : fileName(fileName)
-    {
-        connect(&timer, &QTimer::timeout, this, &ModalResponder::respond);
-        timer.start(20);
-    }
-
-    QString fileName;
-    QStringList messages;
-
-private:
-    void respond()
-    {
-        // Acting later lets this slot return first: a dialog opened by the action runs its own
-        // event loop, and a timer is not delivered again while its slot is still running.
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal != handled) {
-            handled = modal;
-            QPointer<QWidget> target(modal);
-            QMetaObject::invokeMethod(
-                this, [this, target]() { if (target) act(target); }, Qt::QueuedConnection);
-        }
-    }
-
-    void act(QWidget* modal)
-    {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            messages << box->text();
-            QAbstractButton* yes = box->button(QMessageBox::Yes);
-            if (yes)
-                yes->click();
-            else
-                box->done(QMessageBox::Ok);
-        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-            if (fileName.isEmpty()) {
-                dialog->reject();
-            } else {
-                // Typed as a user would: selectFile() leaves a focused name field alone.
-                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(fileName);
-                static_cast<QDialog*>(dialog)->accept();
-            }
-        }
-    }
-
-    QTimer timer;
-    QPointer<QWidget> handled;
-};
 
 QByteArray readAll(const QString& path)
 {
@@ -206,11 +154,12 @@ private slots:
         QVERIFY(table->setData(table->index(1, column), value, Qt::EditRole));
         QCOMPARE(modelOf(tab)->modifiedRows(), QSet<int>{1});
 
-        tab.saveChanges();
+        QVERIFY(tab.saveChanges());
 
         QCOMPARE(readAll(path), expected.bytes());
         QVERIFY(modelOf(tab)->modifiedRows().isEmpty());
-        QVERIFY(tab.isModified());
+        // Everything is written: closing the tab has nothing left to ask about.
+        QVERIFY(!tab.isModified());
     }
 
     void saveKeepsTheTableOnTheCurrentCell()
@@ -308,7 +257,7 @@ private slots:
         QVERIFY(QDir().mkdir(path));
         {
             ModalResponder responder;
-            tab.saveChanges();
+            QVERIFY(!tab.saveChanges());
             QCOMPARE(responder.messages.size(), 1);
             QVERIFY(responder.messages.first().contains("could not be written"));
         }
@@ -324,11 +273,12 @@ private slots:
         QCOMPARE(renderer->dataSeries().first()->pointCount(), 10);
         {
             ModalResponder responder;
-            tab.saveChanges();
+            QVERIFY(tab.saveChanges());
             QVERIFY(responder.messages.isEmpty());
         }
         QCOMPARE(readAll(path).toHex(), expected.bytes().toHex());
         QVERIFY(modelOf(tab)->modifiedRows().isEmpty());
+        QVERIFY(!tab.isModified());
     }
 
     void savedTextHeaderEditSurvivesACharsetToggle()
