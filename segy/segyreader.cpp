@@ -1,4 +1,5 @@
 #include "segyreader.h"
+#include "segyregularfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -60,13 +61,6 @@ int probeByteOrder(QIODevice* device, bool fallBackToFormatCode)
     return byteOrderFromFormatCode(device);
 }
 
-// Only regular files are read: opening a named pipe would wait for a writer that may never come,
-// and a device file may never end.
-bool openRegularFile(QFile& file)
-{
-    return QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly);
-}
-
 // The probes must leave a caller's device where it was, which a sequential device cannot do.
 bool probeable(QIODevice* device)
 {
@@ -94,7 +88,8 @@ bool SEGYReader::loadFromFile(const QString& path, bool binaryHeaderOnly)
         return failLoad();
     auto* file = new QFile(path);
     m_device = file;
-    if (!openRegularFile(*file))
+    m_loadedPath = path;
+    if (!SegyRegularFile::open(*file, path, QIODevice::ReadOnly))
         return failLoad();
     return loadOpenedDevice(binaryHeaderOnly);
 }
@@ -111,6 +106,8 @@ bool SEGYReader::loadFromDevice(QIODevice* device, const QString& name, bool bin
     if (m_byteOrder == UndefinedByteOrder)
         return failLoad();
     m_device = device;
+    if (auto* file = qobject_cast<QFile*>(device))
+        m_loadedPath = file->fileName();
     return loadOpenedDevice(binaryHeaderOnly);
 }
 
@@ -161,6 +158,7 @@ void SEGYReader::closeDevice(bool deferDeletion)
         delete m_device;
     m_device = nullptr;
     m_loadedFile = SegyFileIdentity();
+    m_loadedPath.clear();
 }
 
 void SEGYReader::releaseTraces()
@@ -175,8 +173,8 @@ void SEGYReader::releaseTraces()
 
 int SEGYReader::detectFileByteOrder(const QString& path)
 {
-    QFile file(path);
-    if (!openRegularFile(file))
+    QFile file;
+    if (!SegyRegularFile::open(file, path, QIODevice::ReadOnly))
         return UndefinedByteOrder;
     return probeByteOrder(&file, true);
 }
@@ -193,9 +191,10 @@ int SEGYReader::detectByteOrder(QIODevice* device)
 
 quint8 SEGYReader::segyFileRevision(const QString& path)
 {
-    QFile file(path);
+    QFile file;
     quint8 revision = SegyRevisionUnreadable;
-    if (!openRegularFile(file) || !readAt(&file, RevisionOffset, &revision, sizeof revision))
+    if (!SegyRegularFile::open(file, path, QIODevice::ReadOnly)
+        || !readAt(&file, RevisionOffset, &revision, sizeof revision))
         return SegyRevisionUnreadable;
     return revision;
 }

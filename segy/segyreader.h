@@ -104,6 +104,8 @@ private:
     // Closes the device and opens it again in the given mode on the loaded file; false, with the
     // device closed, when it does not open or the path now names another file.
     bool reopenDevice(QIODevice::OpenMode mode);
+    // Opens the closed device in the given mode; a QFile only on the loaded path's regular file.
+    bool openDevice(QIODevice::OpenMode mode);
     bool writeAt(qint64 offset, const char* data, qint64 size);
     bool writeTraceHeaderRun(const std::vector<int>& traces, std::size_t first, std::size_t last);
     // --- end of those helpers ---
@@ -112,6 +114,8 @@ private:
     QIODevice* m_device = nullptr;
     // The file opened by the load, which every reopen of m_device must find again.
     SegyFileIdentity m_loadedFile;
+    // Its path, by which a QFile device is reopened (a QFile opened from a handle has no name).
+    QString m_loadedPath;
     int m_byteOrder = UndefinedByteOrder;
     qint64 m_fileSize = 0;
     QString m_errors;

@@ -2,9 +2,11 @@
 
 #include "segyfileidentity.h"
 #include "segyreader.h"
+#include "segyregularfile.h"
 #include "segytextcodec.h"
 
 // Qt
+#include <QFile>
 #include <QFileDevice>
 #include <QIODevice>
 
@@ -40,13 +42,21 @@ QByteArray SEGYReader::textHeaderBytes() const
     return QByteArray(m_textHeader.data(), SegyTextHeaderSize);
 }
 
+bool SEGYReader::openDevice(QIODevice::OpenMode mode)
+{
+    // A loaded file is opened by the same rule as at load: only a regular file, never waiting.
+    if (auto* file = qobject_cast<QFile*>(m_device))
+        return SegyRegularFile::open(*file, m_loadedPath, mode);
+    // A file that vanished must not be created anew by the reopen.
+    const bool isFile = qobject_cast<QFileDevice*>(m_device) != nullptr;
+    return m_device->open(mode | (isFile ? QIODevice::ExistingOnly : QIODevice::NotOpen));
+}
+
 bool SEGYReader::reopenDevice(QIODevice::OpenMode mode)
 {
     auto* file = qobject_cast<QFileDevice*>(m_device);
     m_device->close();
-    // A file that vanished must not be created anew by the reopen.
-    const QIODevice::OpenMode existing = file ? QIODevice::ExistingOnly : QIODevice::NotOpen;
-    if (!m_device->open(mode | existing))
+    if (!openDevice(mode))
         return false;
     // The path may now name another file (replaced, moved into place) or a file of another size,
     // which the offsets read at load time no longer describe. Comparing with the record taken at

@@ -1,6 +1,7 @@
 // Writing edited trace headers and the textual header back in place: exact bytes,
 // and refusals that leave every file untouched.
 
+#include "namedpipes.h"
 #include "segyfieldtables.h"
 #include "segyfixturewriter.h"
 #include "segyreader.h"
@@ -15,6 +16,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <memory>
 
 using namespace TarvelSEG;
 
@@ -120,15 +122,17 @@ void TestSaveWriteBack::savesEditedTraceHeadersByteExact_data()
     QTest::addColumn<int>("byteOrder");
     QTest::addColumn<int>("samples");
     QTest::addColumn<QList<int>>("traces");
+    QTest::addColumn<bool>("givenAsDevice");
 
     const QList<int> one{-1, 5, 1000000};
     const QList<int> neighboursAndGaps{0, 1, 2, 5, 9};
     const QList<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    QTest::newRow("big-endian, one trace") << int(BigEndian) << 10 << one;
-    QTest::newRow("little-endian, one trace") << int(LittleEndian) << 10 << one;
-    QTest::newRow("big-endian, neighbours and gaps") << int(BigEndian) << 10 << neighboursAndGaps;
-    QTest::newRow("little-endian, every trace") << int(LittleEndian) << 10 << all;
-    QTest::newRow("big-endian, traces far apart") << int(BigEndian) << 3000 << all;
+    QTest::newRow("big-endian, one trace") << int(BigEndian) << 10 << one << false;
+    QTest::newRow("little-endian, one trace") << int(LittleEndian) << 10 << one << false;
+    QTest::newRow("big-endian, neighbours and gaps") << int(BigEndian) << 10 << neighboursAndGaps << false;
+    QTest::newRow("little-endian, every trace") << int(LittleEndian) << 10 << all << false;
+    QTest::newRow("big-endian, traces far apart") << int(BigEndian) << 3000 << all << false;
+    QTest::newRow("big-endian, file given as a device") << int(BigEndian) << 10 << neighboursAndGaps << true;
 }
 
 void TestSaveWriteBack::savesEditedTraceHeadersByteExact()
@@ -136,6 +140,7 @@ void TestSaveWriteBack::savesEditedTraceHeadersByteExact()
     QFETCH(int, byteOrder);
     QFETCH(int, samples);
     QFETCH(QList<int>, traces);
+    QFETCH(bool, givenAsDevice);
 
     const SegyFixtureWriter original = tracesFile(byteOrder, samples);
     const QString path = m_dir.filePath("edit.sgy");
@@ -152,13 +157,23 @@ void TestSaveWriteBack::savesEditedTraceHeadersByteExact()
     };
 
     SEGYReader reader;
-    QVERIFY(reader.loadFromFile(path));
+    if (givenAsDevice) {
+        auto* file = new QFile(path);
+        QVERIFY(file->open(QIODevice::ReadOnly));
+        QVERIFY(reader.loadFromDevice(file, "given.sgy"));
+    } else {
+        QVERIFY(reader.loadFromFile(path));
+    }
     QVERIFY(!reader.saveTraceHeaders({}));
     for (const int trace : valid)
         editTrace(*reader.traceHeaders().at(trace), trace);
-    QVERIFY(reader.saveTraceHeaders(QSet<int>(traces.begin(), traces.end())));
-
-    QCOMPARE(SegyTestFiles::read(path).toHex(), expected.bytes().toHex());
+    // Saved twice: each save reopens the file and leaves it open again for reading.
+    for (int save = 0; save < 2; ++save) {
+        QVERIFY(reader.saveTraceHeaders(QSet<int>(traces.begin(), traces.end())));
+        QCOMPARE(SegyTestFiles::read(path).toHex(), expected.bytes().toHex());
+        const std::unique_ptr<float[]> readBack(reader.readTraceSamples(9, SampleFormatIeeeFloat32, quint64(samples)));
+        QVERIFY(readBack);
+    }
     // The records stay in host order.
     QCOMPARE(reader.traceHeaders().at(traces.at(1))->SRC_X, -1000000 - traces.at(1));
     QCOMPARE(reader.traceHeaders().at(traces.at(1))->SHOTPOINT_NUM, 0x01020304);
@@ -166,7 +181,11 @@ void TestSaveWriteBack::savesEditedTraceHeadersByteExact()
 
 void TestSaveWriteBack::refusesAnotherFileAndSavesOnceTheLoadedOneIsBack_data()
 {
-    addRowsForBothSaves("change", {"vanished", "replaced", "moved in", "became a directory", "grew", "shrank"});
+    addRowsForBothSaves("change", {"vanished", "replaced", "moved in", "became a directory", "grew", "shrank",
+#ifdef Q_OS_UNIX
+                                   "became a named pipe",
+#endif
+                                  });
 }
 
 void TestSaveWriteBack::refusesAnotherFileAndSavesOnceTheLoadedOneIsBack()
@@ -207,18 +226,39 @@ void TestSaveWriteBack::refusesAnotherFileAndSavesOnceTheLoadedOneIsBack()
         QVERIFY(QFile::rename(other, path));
     else if (change == "became a directory")
         QVERIFY(QDir(dir.path()).mkdir("loaded.sgy"));
+#ifdef Q_OS_UNIX
+    else if (change == "became a named pipe")
+        QVERIFY(NamedPipes::make(path));
+#endif
     const QByteArray atPath = QFileInfo(path).isFile() ? SegyTestFiles::read(path) : QByteArray();
 
-    // Refused on every attempt, and no other file is read in place of the loaded one.
+    // Refused on every attempt, without waiting for a writer on a pipe, and no other file is read
+    // in place of the loaded one: the failed save closed the loaded file, and the path does not
+    // name it as it was loaded, so no samples can be read until it is back.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        QVERIFY(!saveEdit(reader, textHeader));
+        bool saved = true;
+        std::unique_ptr<float[]> samples;
+        const auto refusals = [&] {
+            saved = saveEdit(reader, textHeader);
+            samples.reset(reader.readTraceSamples(1, SampleFormatIeeeFloat32, 10));
+        };
+#ifdef Q_OS_UNIX
+        QVERIFY2(NamedPipes::returnsWithoutAWriter(path, refusals), "a reopen waited for a writer on a named pipe");
+#else
+        refusals();
+#endif
+        QVERIFY(!saved);
+        QVERIFY(!samples);
         if (change == "vanished")
             QVERIFY(!QFileInfo::exists(path));
         else if (change == "became a directory")
             QVERIFY(QFileInfo(path).isDir());
+#ifdef Q_OS_UNIX
+        else if (change == "became a named pipe")
+            QVERIFY(NamedPipes::isPipe(path));
+#endif
         else
             QCOMPARE(SegyTestFiles::read(path).toHex(), atPath.toHex());
-        QVERIFY(!reader.readTraceSamples(1, SampleFormatIeeeFloat32, 10));
     }
 
     // The loaded file back as it was: its samples are read again before any save, and the

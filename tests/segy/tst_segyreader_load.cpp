@@ -1,5 +1,6 @@
 // Byte-order and revision probes, loading by path and from a device, closing.
 
+#include "namedpipes.h"
 #include "segyfixturewriter.h"
 #include "segyreader.h"
 
@@ -9,15 +10,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <chrono>
-#include <future>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 using namespace TarvelSEG;
 
@@ -249,35 +241,24 @@ void TestSegyReaderLoad::namedPipeIsRefusedWithoutWaitingForAWriter()
 {
 #ifdef Q_OS_UNIX
     QTemporaryDir dir;
-    const QByteArray pipePath = QFile::encodeName(dir.filePath("pipe.sgy"));
-    QVERIFY(::mkfifo(pipePath.constData(), 0600) == 0);
-    struct Outcome {
-        bool loaded;
-        QString errors;
-        int byteOrder;
-        int revision;
-    };
-    auto outcome = std::async(std::launch::async, [path = QFile::decodeName(pipePath)] {
+    const QString path = dir.filePath("pipe.sgy");
+    QVERIFY(NamedPipes::make(path));
+    bool loaded = true;
+    QString errors;
+    int byteOrder = 0;
+    int revision = 0;
+    const bool returned = NamedPipes::returnsWithoutAWriter(path, [&] {
         SEGYReader reader;
-        const bool loaded = reader.loadFromFile(path);
-        return Outcome{loaded, reader.errors(), SEGYReader::detectFileByteOrder(path),
-                       int(SEGYReader::segyFileRevision(path))};
+        loaded = reader.loadFromFile(path);
+        errors = reader.errors();
+        byteOrder = SEGYReader::detectFileByteOrder(path);
+        revision = int(SEGYReader::segyFileRevision(path));
     });
-    // Should a call wait for a writer after all, one that comes and goes sets it free: the test
-    // then fails instead of hanging.
-    bool waited = false;
-    while (outcome.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-        waited = true;
-        const int writer = ::open(pipePath.constData(), O_WRONLY | O_NONBLOCK);
-        if (writer >= 0)
-            ::close(writer);
-    }
-    const Outcome result = outcome.get();
-    QVERIFY2(!waited, "a call by path waited for a writer on a named pipe");
-    QVERIFY(!result.loaded);
-    QCOMPARE(result.errors, QStringLiteral("Error trying to load the file.\r\n- Unable to read the binary file header.\r\n"));
-    QCOMPARE(result.byteOrder, int(UndefinedByteOrder));
-    QCOMPARE(result.revision, 255);
+    QVERIFY2(returned, "a call by path waited for a writer on a named pipe");
+    QVERIFY(!loaded);
+    QCOMPARE(errors, QStringLiteral("Error trying to load the file.\r\n- Unable to read the binary file header.\r\n"));
+    QCOMPARE(byteOrder, int(UndefinedByteOrder));
+    QCOMPARE(revision, 255);
 #else
     QSKIP("named pipes are made with mkfifo");
 #endif
