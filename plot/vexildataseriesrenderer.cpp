@@ -520,12 +520,19 @@ void VexilDataSeriesRenderer::capView(QTransform& transform) const
 
 bool VexilDataSeriesRenderer::isTooNarrowToLabel(double lo, double hi, double dataSide)
 {
-    // The axis puts about ten ticks across its window. Once the window is narrower than a
-    // billionth of the data's side, or of its own distance from zero, the labels would need
-    // ever more decimals (and ever wider labels) while neighbouring ticks close in on the
-    // resolution of a double; deeper zoom steps are refused there.
-    const double reach = std::max(std::abs(dataSide), std::max(std::abs(lo), std::abs(hi)));
-    return hi - lo < 1e-9 * reach;
+    // The axis puts about ten ticks across its window and labels them with the decimals of
+    // their step. A zoom step in is refused when the window would be narrower than either
+    // - 4096 doubles at its distance from zero: neighbouring ticks then still lie some 400
+    //   doubles apart, so each rounds to its own, ordered label and maps onto the screen well
+    //   within a pixel, however far from zero the data lie;
+    // - a billionth of the data's side: near zero the labels would otherwise gain decimals
+    //   without end.
+    constexpr double minDoublesAcross = 4096.0;
+    constexpr double minFractionOfDataSide = 1e-9;
+    const double reach = std::max(std::abs(lo), std::abs(hi));
+    const double resolution = std::nextafter(reach, std::numeric_limits<double>::infinity()) - reach;
+    const double width = hi - lo;
+    return width < minDoublesAcross * resolution || width < minFractionOfDataSide * std::abs(dataSide);
 }
 
 bool VexilDataSeriesRenderer::hasNavigableDataRect() const

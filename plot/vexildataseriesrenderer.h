@@ -103,7 +103,8 @@ private:
     [[nodiscard]] QRectF visibleWindow(const QTransform& transform) const;
     // Moves the view of transform back inside the data rect, never scaling it.
     void capView(QTransform& transform) const;
-    // Whether a zoom step that narrows the window to [lo, hi] goes deeper than its axis can label.
+    // Whether a zoom step that narrows the window to [lo, hi] goes deeper than doubles and the
+    // axis labels can tell ticks apart.
     [[nodiscard]] static bool isTooNarrowToLabel(double lo, double hi, double dataSide);
     // A data rect with a zero or non-finite side has no outermost zoom to navigate against.
     [[nodiscard]] bool hasNavigableDataRect() const;

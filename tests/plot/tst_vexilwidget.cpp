@@ -127,9 +127,20 @@ bool near(const QRectF& a, const QRectF& b, double tolerance = 0.06)
         && near(a.bottomRight(), b.bottomRight(), tolerance);
 }
 
+// Equal up to rounding: a billionth of the span, or a few doubles where the span lies far
+// from zero.
+bool sameSpan(double lo, double hi, double expectedLo, double expectedHi)
+{
+    const double reach = std::max(std::abs(expectedLo), std::abs(expectedHi));
+    const double resolution = std::nextafter(reach, qInf()) - reach;
+    const double tolerance = std::max(1e-9 * (expectedHi - expectedLo), 4 * resolution);
+    return std::abs(lo - expectedLo) <= tolerance && std::abs(hi - expectedHi) <= tolerance;
+}
+
 QByteArray describe(const QPointF& p)
 {
-    return QByteArray::number(p.x()) + ", " + QByteArray::number(p.y());
+    // Enough digits to tell values far from zero apart.
+    return QByteArray::number(p.x(), 'g', 15) + ", " + QByteArray::number(p.y(), 'g', 15);
 }
 
 QByteArray describe(const QRectF& r)
@@ -314,15 +325,28 @@ void TestVexilWidget::wheelZoomsAboutTheCursor()
 
 void TestVexilWidget::deepWheelZoomKeepsTheSampleAxisLabelled_data()
 {
-    QTest::addColumn<double>("anchor");
-    QTest::newRow("far from zero") << 922.4;
-    QTest::newRow("at zero") << 0.0;
+    // 2,000 traces spread evenly from the first sample value over the width; the wheel sits
+    // over the anchor, given as a fraction of the width.
+    QTest::addColumn<double>("first");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("anchorFraction");
+    const double midWay = 922.4 / 1999;
+    QTest::newRow("near zero, mid-way") << 0.0 << 1999.0 << midWay;
+    QTest::newRow("at zero") << 0.0 << 1999.0 << 0.0;
+    QTest::newRow("at 1e6") << 1e6 << 1999.0 << midWay;
+    QTest::newRow("at 1e12") << 1e12 << 1999.0 << midWay;
+    QTest::newRow("negative, far from zero") << -1e12 - 1999 << 1999.0 << midWay;
+    QTest::newRow("tiny width, far from zero") << 1e6 << 1e-5 << midWay;
 }
 
 void TestVexilWidget::deepWheelZoomKeepsTheSampleAxisLabelled()
 {
-    QFETCH(double, anchor);
+    QFETCH(double, first);
+    QFETCH(double, width);
+    QFETCH(double, anchorFraction);
+    const double anchor = first + anchorFraction * width;
     constexpr int kNotches = 2000;
+    constexpr int kFirstNotches = 10;
     VexilWidget widget;
     auto renderer = std::make_unique<VexilDataSeriesRenderer>();
     // The series go before the renderer does, as the file tab lets them.
@@ -334,7 +358,7 @@ void TestVexilWidget::deepWheelZoomKeepsTheSampleAxisLabelled()
     setUpAsTracePlot(widget, renderer.get(), true);
     QVector<QPointF> headers;
     for (int trace = 0; trace < 2000; ++trace)
-        headers.append(QPointF(trace, 1000 + (trace * 37) % 250));
+        headers.append(QPointF(first + width * trace / 1999, 1000 + (trace * 37) % 250));
     addTracePlotSeries(*renderer, headers, QStringLiteral("Trace sequence number within line"),
                        Qt::green);
     widget.resize(300, 600);
@@ -353,6 +377,13 @@ void TestVexilWidget::deepWheelZoomKeepsTheSampleAxisLabelled()
         Plot::wheelOn(widget, wheelAt, 120);
         if (notch % 100 == 0)
             widget.grab();
+        // Wherever the data lie, the first notches zoom in as near zero.
+        if (notch == kFirstNotches) {
+            const double narrowing =
+                width / renderer->mapScreenToData(renderer->plotRect()).width();
+            QVERIFY2(std::abs(narrowing / std::pow(1.12, kFirstNotches) - 1) < 0.01,
+                     qPrintable(QString::number(narrowing)));
+        }
     }
     // One paint settles the label precision, the next shows the layout made for it.
     widget.grab();
@@ -383,12 +414,16 @@ void TestVexilWidget::deepWheelZoomKeepsTheSampleAxisLabelled()
     }
     QVERIFY2(labels.size() >= 2, qPrintable(labels.join(' ')));
     QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+    double previous = -qInf();
     for (const QString& label : qAsConst(labels)) {
         bool isNumber = false;
         const double value = label.toDouble(&isNumber);
         QVERIFY2(isNumber && window.left() - window.width() <= value
                      && value <= window.right() + window.width(),
                  qPrintable(label + " in " + describe(window)));
+        // Drawn along the axis in tick order.
+        QVERIFY2(value > previous, qPrintable(labels.join(' ')));
+        previous = value;
         const int point = label.indexOf('.');
         QVERIFY2(point < 0 || label.size() - point - 1 <= 9, qPrintable(label));
     }
@@ -398,7 +433,10 @@ void TestVexilWidget::deepWheelZoomKeepsTheSampleAxisLabelled()
     widget.grab();
     QCOMPARE(renderer->dataTransform().m11(), fitted.m11());
     const QRectF shown = renderer->mapScreenToData(renderer->plotRect());
-    QVERIFY2(near(shown, renderer->dataRect(), 1e-9 * renderer->dataRect().width()), describe(shown));
+    const QRectF data = renderer->dataRect();
+    QVERIFY2(sameSpan(shown.left(), shown.right(), data.left(), data.right())
+                 && sameSpan(shown.top(), shown.bottom(), data.top(), data.bottom()),
+             describe(shown));
 }
 
 void TestVexilWidget::dragPansTheContentWithTheMouse_data()
