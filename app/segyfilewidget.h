@@ -69,6 +69,7 @@ private slots:
     void on_expandButton_clicked();
 
     void on_plotComboBox_currentIndexChanged(int index);
+    void onTableRowOrderChanged();
 
     void on_traceEditApplyButton_clicked();
 
