@@ -16,9 +16,11 @@ HeaderFieldPointCache::HeaderFieldPointCache(SegyTraceHeaderTableModel* model,
     connect(model, &SegyTraceHeaderTableModel::editingCompleted, this, &HeaderFieldPointCache::invalidatePoints);
     connect(model, &QAbstractItemModel::dataChanged, this, &HeaderFieldPointCache::invalidatePoints);
     connect(model, &QAbstractItemModel::modelReset, this, &HeaderFieldPointCache::invalidateRows);
-    // The proxy relays the source's row changes and adds its own sorting and filtering.
+    // The proxy relays the source's row changes and adds its own sorting and filtering; a sort or
+    // re-filter is taken from its announcement of a new row order, made once however many layout
+    // changes the proxy goes through.
     connect(proxy, &QAbstractItemModel::modelReset, this, &HeaderFieldPointCache::invalidateRows);
-    connect(proxy, &QAbstractItemModel::layoutChanged, this, &HeaderFieldPointCache::invalidateRows);
+    connect(proxy, &SegyTraceHeaderFilterProxyModel::rowOrderChanged, this, &HeaderFieldPointCache::invalidateRows);
     connect(proxy, &QAbstractItemModel::rowsInserted, this, &HeaderFieldPointCache::invalidateRows);
     connect(proxy, &QAbstractItemModel::rowsRemoved, this, &HeaderFieldPointCache::invalidateRows);
     connect(proxy, &QAbstractItemModel::rowsMoved, this, &HeaderFieldPointCache::invalidateRows);

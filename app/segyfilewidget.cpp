@@ -386,16 +386,22 @@ void SEGYFileWidget::on_textHeaderTreeWidget_itemChanged(QTreeWidgetItem* item, 
 void SEGYFileWidget::onTraceTableSelectionChanged(QModelIndex current, QModelIndex previous)
 {
     Q_UNUSED(previous)
-    ui->traceEditFrame->setEnabled(current.isValid());
-    if (current.isValid()) {
-        ui->traceEditExpressionLineEdit->clear();
-        const QModelIndex source = proxyModel->mapToSource(current);
-        if (source.isValid()) {
-            ui->traceEditExpressionLineEdit->setText(tableModel->data(source, Qt::DisplayRole).toString());
-            ui->traceEditExpressionLineEdit->selectAll();
-        }
-    }
+    showCellInEditRow(current);
     updatePlot();
+}
+
+void SEGYFileWidget::showCellInEditRow(const QModelIndex& cell)
+{
+    ui->traceEditFrame->setEnabled(cell.isValid());
+    if (!cell.isValid() || ui->traceEditButton->isChecked())
+        return;
+    QLineEdit* field = ui->traceEditExpressionLineEdit;
+    field->clear();
+    const QModelIndex source = proxyModel->mapToSource(cell);
+    if (source.isValid()) {
+        field->setText(tableModel->data(source, Qt::DisplayRole).toString());
+        field->selectAll();
+    }
 }
 
 void SEGYFileWidget::onEditingCompleted()
@@ -403,6 +409,8 @@ void SEGYFileWidget::onEditingCompleted()
     modified = true;
     if (!batchEditing) {
         emit editingCompleted();
+        // The edited cell may be the current one, whose old text the edit row would go on showing.
+        showCellInEditRow(ui->tracesTableView->currentIndex());
         updatePlot();
     }
 }

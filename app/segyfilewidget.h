@@ -77,10 +77,15 @@ private slots:
     void on_expandButton_clicked();
 
     void on_plotComboBox_currentIndexChanged(int index);
+    void onTableRowOrderChanged();
 
     void on_traceEditApplyButton_clicked();
 
 private:
+    // Enables the edit row for a valid cell and puts the cell's text into it, ready to start an
+    // expression from; while Edit is checked the field holds the expression being typed instead.
+    void showCellInEditRow(const QModelIndex& cell);
+
     void setupPlot(int theme);
     void updatePlot();
     void releasePlotSeries();

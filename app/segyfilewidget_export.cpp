@@ -69,6 +69,8 @@ bool SEGYFileWidget::saveChanges()
             tableModel->clearModified();
             if (row >= 0 && column >= 0)
                 ui->tracesTableView->setCurrentIndex(proxyModel->mapFromSource(tableModel->index(row, column)));
+            else
+                updatePlot(); // no cell to go back to, whose move would draw the re-sorted rows
         } else {
             ok = false;
         }

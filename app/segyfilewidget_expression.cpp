@@ -72,4 +72,6 @@ void SEGYFileWidget::on_traceEditApplyButton_clicked()
     // Closed before the focus moves, so the field's editing-finished finds no open edit.
     ui->traceEditButton->setChecked(false);
     ui->tracesTableView->setFocus(Qt::OtherFocusReason);
+    // The field held the expression until now; it shows the current cell's new value again.
+    showCellInEditRow(ui->tracesTableView->currentIndex());
 }

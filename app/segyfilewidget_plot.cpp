@@ -88,6 +88,9 @@ void SEGYFileWidget::setupPlot(int theme)
     headerPoints = new HeaderFieldPointCache(tableModel, proxyModel, this);
     if (editHandlerConnected)
         connect(tableModel, &SegyTraceHeaderTableModel::editingCompleted, this, &SEGYFileWidget::onEditingCompleted);
+    // Likewise a new row order reaches the cache before the plot is redrawn in it.
+    connect(proxyModel, &SegyTraceHeaderFilterProxyModel::rowOrderChanged, this,
+            &SEGYFileWidget::onTableRowOrderChanged);
 }
 
 void SEGYFileWidget::releasePlotSeries()
@@ -153,6 +156,14 @@ void SEGYFileWidget::updatePlot()
                        curveColour(renderer, Qt::green, Qt::darkGreen));
         plottedHeaderColumn = headerColumn;
     }
+}
+
+void SEGYFileWidget::onTableRowOrderChanged()
+{
+    // Only the Headers plot lists the rows in display order. The current cell keeps its trace
+    // through a sort, so the trace plot still shows the right samples and keeps its zoom.
+    if (ui->plotComboBox->currentIndex() == HeadersPlot)
+        updatePlot();
 }
 
 void SEGYFileWidget::on_plotComboBox_currentIndexChanged(int index)

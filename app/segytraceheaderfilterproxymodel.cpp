@@ -4,6 +4,28 @@
 #include <utility>
 #include <vector>
 
+class SegyTraceHeaderFilterProxyModel::ReorderScope
+{
+public:
+    explicit ReorderScope(SegyTraceHeaderFilterProxyModel* proxy)
+        : m_proxy(proxy)
+    {
+        ++m_proxy->reorderDepth;
+    }
+    ~ReorderScope()
+    {
+        if (--m_proxy->reorderDepth > 0 || !m_proxy->reorderPending)
+            return;
+        m_proxy->reorderPending = false;
+        emit m_proxy->rowOrderChanged();
+    }
+    ReorderScope(const ReorderScope&) = delete;
+    ReorderScope& operator=(const ReorderScope&) = delete;
+
+private:
+    SegyTraceHeaderFilterProxyModel* m_proxy;
+};
+
 SegyTraceHeaderFilterProxyModel::SegyTraceHeaderFilterProxyModel(QObject* parent)
     : QSortFilterProxyModel(parent)
 {
@@ -14,6 +36,14 @@ SegyTraceHeaderFilterProxyModel::SegyTraceHeaderFilterProxyModel(QObject* parent
     connect(this, &QAbstractItemModel::modelAboutToBeReset, this,
             &SegyTraceHeaderFilterProxyModel::dropSortKeys);
     connect(this, &QSortFilterProxyModel::sortRoleChanged, this, &SegyTraceHeaderFilterProxyModel::dropSortKeys);
+    connect(this, &QAbstractItemModel::layoutChanged, this, &SegyTraceHeaderFilterProxyModel::noteLayoutChanged);
+}
+
+void SegyTraceHeaderFilterProxyModel::noteLayoutChanged()
+{
+    // A layout change of Qt's own making (a re-sort after a source change) has no scope around it.
+    const ReorderScope scope(this);
+    reorderPending = true;
 }
 
 SegyTraceHeaderFilterProxyModel::~SegyTraceHeaderFilterProxyModel() = default;
@@ -47,6 +77,7 @@ void SegyTraceHeaderFilterProxyModel::sort(int column, Qt::SortOrder order)
     // more when the rows come in an earlier sort's order than in file order. So the new order is
     // worked out first on plain (key, row) pairs, stably from the order shown, as Qt's sort would
     // work it out; the rows go back to file order, and Qt's sort then follows each row's rank.
+    const ReorderScope scope(this);
     const int sourceColumn = sourceColumnAt(column);
     if (sourceColumn < 0 || !buildSortRanks(sourceColumn, order)) {
         QSortFilterProxyModel::sort(column, order);
@@ -136,6 +167,7 @@ void SegyTraceHeaderFilterProxyModel::applyVisibility(const QHash<int, bool>& vi
     // change (which only restores file order, without a comparison) and put back on the field's
     // new position. A sorted field that is hidden leaves the table unsorted, in file order, as
     // its header then shows no sort indicator.
+    const ReorderScope scope(this);
     const int sortedField = sourceColumnAt(sortColumn());
     const Qt::SortOrder order = sortOrder();
     if (sortedField >= 0)

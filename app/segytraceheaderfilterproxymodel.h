@@ -29,12 +29,23 @@ public:
     void showAllColumns(int count);
     void hideAllColumns(int count);
 
+signals:
+    // The rows may stand in another order. Emitted once per sort or column change, however many
+    // layout changes it takes (a sort from a sorted table takes two), when the last one has reached
+    // every receiver; a layout change Qt makes by itself is announced as the proxy hears of it.
+    // A reset is announced as a reset only.
+    void rowOrderChanged();
+
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
     bool filterAcceptsColumn(int sourceColumn, const QModelIndex& sourceParent) const override;
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
+    // Holds back rowOrderChanged until the outermost of the operations it spans has ended.
+    class ReorderScope;
+
+    void noteLayoutChanged();
     void setAllColumns(int count, bool visible);
     // Writes the entries and re-filters, keeping the sort on the field it was on.
     void applyVisibility(const QHash<int, bool>& visibility);
@@ -69,4 +80,7 @@ private:
     // While set, lessThan compares these ranks, which leave no two rows equal.
     QVector<int> sortRanks;
     bool rankedSort = false;
+
+    int reorderDepth = 0;
+    bool reorderPending = false;
 };

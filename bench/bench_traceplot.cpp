@@ -1,13 +1,15 @@
 // Plot figures on a million-trace file: a Headers refresh after the current cell moves within a
-// column, after it moves to another column, and after the rows are sorted, each with its repaint;
-// and a Trace data refresh for comparison. The sorted figures are set against the unsorted ones
-// measured in the same run.
+// column, after it moves to another column, and the one a sort of the rows makes, each with its
+// repaint; and a Trace data refresh for comparison. The sorted figures are set against the
+// unsorted ones measured in the same run.
 
 #include "benchsupport.h"
 
 #include "segyfilewidget.h"
+#include "segytraceheaderfilterproxymodel.h"
 
 #include "segyfixturewriter.h"
+#include "vexildataseriesrenderer.h"
 #include "vexilwidget.h"
 
 #include <QAbstractProxyModel>
@@ -129,23 +131,46 @@ int main(int argc, char** argv)
               table->setCurrentIndex(proxy->index(5, i % 2 == 0 ? srcXColumn : srcYColumn));
           }));
 
-    // Each sort is followed by the refresh that maps the rows again and builds the points.
+    // Each sort ends in the plot's refresh, which maps the rows again and builds the points. It runs
+    // when the proxy announces the new order, after the last layout change has reached every
+    // receiver (the last of which is this program's), and is timed from there.
+    auto* sortingProxy = qobject_cast<SegyTraceHeaderFilterProxyModel*>(proxy);
+    auto* renderer = tab.findChild<VexilDataSeriesRenderer*>();
+    if (!sortingProxy || !renderer)
+        return 1;
+    QElapsedTimer sinceLayoutChange;
+    double refreshMs = 0.0;
+    int seriesAdded = 0;
+    QObject::connect(proxy, &QAbstractItemModel::layoutChanged, [&]() { sinceLayoutChange.start(); });
+    QObject::connect(sortingProxy, &SegyTraceHeaderFilterProxyModel::rowOrderChanged,
+                     [&]() { refreshMs = double(sinceLayoutChange.nsecsElapsed()) / 1e6; });
+    QObject::connect(renderer, &VexilDataSeriesRenderer::hasDataItems, [&](bool has) { seriesAdded += has ? 1 : 0; });
+    // The plot shows the field the rows are sorted by, so its points ascend along one axis.
+    table->setCurrentIndex(proxy->index(3, srcXColumn));
     std::vector<double> sortedRefreshes;
+    int mostRefreshes = 0;
     for (int i = 0; i < sortedRounds; ++i) {
+        seriesAdded = 0;
         QElapsedTimer sortTimer;
         sortTimer.start();
         // As a click on the column header does (sortByColumn would sort twice in this Qt).
         table->horizontalHeader()->setSortIndicator(srcXColumn, i % 2 == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+        QElapsedTimer paintTimer;
+        paintTimer.start();
+        plot->repaint();
+        const double paintMs = double(paintTimer.nsecsElapsed()) / 1e6;
         std::printf("%-52s %8.2f ms\n",
-                    i % 2 == 0 ? "sort by SRC_X ascending (table only)" : "sort by SRC_X descending (table only)",
+                    i % 2 == 0 ? "sort by SRC_X ascending (table, plot, repaint)"
+                               : "sort by SRC_X descending (table, plot, repaint)",
                     double(sortTimer.nsecsElapsed()) / 1e6);
-        sortedRefreshes.push_back(measure(plot, 1, [&](int) {
-                                      table->setCurrentIndex(proxy->index(3 + i, srcXColumn));
-                                  }).median);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        sortedRefreshes.push_back(refreshMs + paintMs);
+        mostRefreshes = std::max(mostRefreshes, seriesAdded);
     }
     std::sort(sortedRefreshes.begin(), sortedRefreshes.end());
     const Figures sortedFirstRefresh{sortedRefreshes[sortedRefreshes.size() / 2], sortedRefreshes.back()};
-    print("Headers, sorted: first refresh (maps the rows again)", sortedFirstRefresh);
+    print("Headers, sorted: refresh after a sort (maps the rows again)", sortedFirstRefresh);
+    std::printf("plot refreshes per sort: at most %d (goal: 1)%s\n", mostRefreshes, mostRefreshes == 1 ? "" : "  MISSED");
     const Figures sortedRowChange = measure(plot, repeats, [&](int i) {
         table->setCurrentIndex(proxy->index(10 + i * 4099, srcXColumn));
     });
@@ -155,7 +180,7 @@ int main(int argc, char** argv)
     const double refreshRatio = sortedFirstRefresh.median / firstRefresh.median;
     std::printf("sorted / unsorted, row change: %.2f (goal: at most 2)%s\n", rowRatio,
                 rowRatio <= 2.0 ? "" : "  MISSED");
-    std::printf("sorted / unsorted, first refresh of a column: %.2f (goal: at most 10)%s\n", refreshRatio,
+    std::printf("sorted refresh after a sort / first refresh of a column: %.2f (goal: at most 10)%s\n", refreshRatio,
                 refreshRatio <= 10.0 ? "" : "  MISSED");
     return 0;
 }

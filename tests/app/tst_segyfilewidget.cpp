@@ -9,15 +9,18 @@
 #include "segysamplefolder.h"
 #include "segytestfiles.h"
 
+#include <QAbstractItemDelegate>
 #include <QBuffer>
 #include <QDateTime>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMetaProperty>
 #include <QPointer>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -150,7 +153,22 @@ QString distinctFieldsSample()
     return SegySampleFolder::filePath(QStringLiteral("segyio/increment.sgy"));
 }
 
+// The ways a cell's value changes under the edit row.
+enum class CellChange { CellEditor, ExpressionApply, SaveAfterCellEditor };
+
+// Writes `value` into `cell` the way the table's own cell editor does when it is committed.
+void commitCellEditor(QTableView* table, const QModelIndex& cell, const QVariant& value)
+{
+    QAbstractItemDelegate* delegate = table->itemDelegate(cell);
+    const std::unique_ptr<QWidget> editor(delegate->createEditor(table->viewport(), QStyleOptionViewItem(), cell));
+    delegate->setEditorData(editor.get(), cell);
+    editor->metaObject()->userProperty().write(editor.get(), value);
+    delegate->setModelData(editor.get(), table->model(), cell);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(CellChange)
 
 class TestSegyFileWidget : public QObject
 {
@@ -479,6 +497,64 @@ private slots:
 
         table->setCurrentIndex(QModelIndex());
         QVERIFY(!frame->isEnabled());
+    }
+
+    void editRowShowsTheCurrentCellAfterAnEdit_data()
+    {
+        QTest::addColumn<CellChange>("change");
+        QTest::addColumn<bool>("expressionTyped");
+        QTest::addColumn<QString>("shown");
+
+        const QString expression = QStringLiteral("SRC_X * 2");
+        QTest::newRow("cell editor") << CellChange::CellEditor << false << QStringLiteral("777");
+        QTest::newRow("cell editor while an expression is typed") << CellChange::CellEditor << true << expression;
+        QTest::newRow("expression applied") << CellChange::ExpressionApply << true << QStringLiteral("777");
+        QTest::newRow("save") << CellChange::SaveAfterCellEditor << false << QStringLiteral("777");
+        QTest::newRow("save while an expression is typed") << CellChange::SaveAfterCellEditor << true << expression;
+    }
+
+    void editRowShowsTheCurrentCellAfterAnEdit()
+    {
+        QFETCH(CellChange, change);
+        QFETCH(bool, expressionTyped);
+        QFETCH(QString, shown);
+
+        SEGYFileWidget tab;
+        tab.openFile(writeFixture(tracesFixture(3)));
+        auto* table = child<QTableView>(tab, "tracesTableView");
+        auto* field = child<QLineEdit>(tab, "traceEditExpressionLineEdit");
+        auto* edit = child<QToolButton>(tab, "traceEditButton");
+        const QModelIndex cell = table->model()->index(1, 21); // SRC_X of the second trace
+        table->setCurrentIndex(cell);
+        QCOMPARE(field->text(), QString("990"));
+
+        const auto typeExpression = [&](const QString& text) {
+            edit->click();
+            QVERIFY(edit->isChecked());
+            field->setText(text);
+        };
+        if (change == CellChange::ExpressionApply) {
+            typeExpression(QStringLiteral("700 + 77"));
+            child<QToolButton>(tab, "traceEditApplyButton")->click();
+            QVERIFY(!edit->isChecked());
+        } else {
+            if (change == CellChange::CellEditor && expressionTyped)
+                typeExpression(QStringLiteral("SRC_X * 2"));
+            commitCellEditor(table, cell, 777);
+            if (change == CellChange::SaveAfterCellEditor) {
+                if (expressionTyped)
+                    typeExpression(QStringLiteral("SRC_X * 2"));
+                tab.saveChanges();
+            }
+        }
+
+        // A Save resets the model: the cell is looked up again.
+        const QModelIndex after = table->model()->index(1, 21);
+        QCOMPARE(after.data().toInt(), 777);
+        QCOMPARE(table->currentIndex(), after);
+        QVERIFY(child<QFrame>(tab, "traceEditFrame")->isEnabled());
+        QCOMPARE(edit->isChecked(), expressionTyped && change != CellChange::ExpressionApply);
+        QCOMPARE(field->text(), shown);
     }
 
     void fileWithoutTracesLeavesTheEditRowDisabled()

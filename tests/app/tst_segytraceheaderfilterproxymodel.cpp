@@ -79,6 +79,8 @@ private slots:
     void uncheckedColumnsAreHiddenAndComeBackInPlace();
     void bulkVisibilityChangesInvalidateOnce();
     void showAndHideAllColumns();
+    void newRowOrderIsAnnouncedOnceItStands_data();
+    void newRowOrderIsAnnouncedOnceItStands();
 };
 
 void TestSegyTraceHeaderFilterProxyModel::sortsByExactFieldValue_data()
@@ -243,6 +245,53 @@ void TestSegyTraceHeaderFilterProxyModel::showAndHideAllColumns()
     table.proxy.showAllColumns(3);
     QCOMPARE(table.proxy.columnCount(), 90);
     QCOMPARE(table.visibleColumns().first(), QString("TR_NO"));
+}
+
+enum class Reorder { Sort, ColumnHidden, QtInvalidate, Reset };
+Q_DECLARE_METATYPE(Reorder)
+
+void TestSegyTraceHeaderFilterProxyModel::newRowOrderIsAnnouncedOnceItStands_data()
+{
+    QTest::addColumn<bool>("sortedBefore"); // by the coordinates, descending: {3, 5, 0, 1, 2, 4}
+    QTest::addColumn<Reorder>("reorder");
+    QTest::addColumn<int>("announcements");
+    QTest::addColumn<QVector<int>>("announcedOrder");
+
+    const QVector<int> ascending{4, 2, 1, 0, 5, 3};
+    const QVector<int> descending{3, 5, 0, 1, 2, 4};
+    QTest::newRow("first sort") << false << Reorder::Sort << 1 << ascending;
+    // Two layout changes: back to file order, then the new order.
+    QTest::newRow("sort of a sorted table") << true << Reorder::Sort << 1 << ascending;
+    // Three layout changes: the sort dropped, the columns re-filtered, the sort put back.
+    QTest::newRow("column hidden in a sorted table") << true << Reorder::ColumnHidden << 1 << descending;
+    QTest::newRow("re-sort made by Qt itself") << true << Reorder::QtInvalidate << 1 << descending;
+    QTest::newRow("reset") << true << Reorder::Reset << 0 << QVector<int>();
+}
+
+void TestSegyTraceHeaderFilterProxyModel::newRowOrderIsAnnouncedOnceItStands()
+{
+    QFETCH(bool, sortedBefore);
+    QFETCH(Reorder, reorder);
+    QFETCH(int, announcements);
+    QFETCH(QVector<int>, announcedOrder);
+
+    SortedTable table(kAboveSinglePrecision);
+    if (sortedBefore)
+        table.proxy.sort(kCdpX, Qt::DescendingOrder);
+    QVector<QVector<int>> announced;
+    connect(&table.proxy, &SegyTraceHeaderFilterProxyModel::rowOrderChanged, this,
+            [&] { announced.append(table.order()); });
+
+    switch (reorder) {
+    case Reorder::Sort: table.proxy.sort(kCdpX, Qt::AscendingOrder); break;
+    case Reorder::ColumnHidden: table.proxy.setColumnVisible(3, false); break;
+    case Reorder::QtInvalidate: table.proxy.invalidate(); break;
+    case Reorder::Reset: table.model.clearModified(); break;
+    }
+
+    QCOMPARE(announced.size(), announcements);
+    if (announcements > 0)
+        QCOMPARE(announced.first(), announcedOrder);
 }
 
 QTEST_MAIN(TestSegyTraceHeaderFilterProxyModel)

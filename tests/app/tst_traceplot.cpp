@@ -14,11 +14,13 @@
 #include <QAbstractProxyModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
@@ -139,7 +141,27 @@ private:
             const QList<VexilDataSeries*> series = renderer->dataSeries();
             return series.size() == 1 ? series.first() : nullptr;
         }
+        // Sorts the table as a click on the column header of trace-header field `field` does.
+        void clickSort(int field, Qt::SortOrder order) const
+        {
+            const int column = proxy()->mapFromSource(proxy()->sourceModel()->index(0, field)).column();
+            table->horizontalHeader()->setSortIndicator(column, order);
+        }
     };
+
+    // Each rebuild of the plot empties the renderer, then adds the new series.
+    static std::unique_ptr<QSignalSpy> watchRefreshes(const Tab& tab)
+    {
+        return std::make_unique<QSignalSpy>(tab.renderer, &VexilAbstractRenderer::hasDataItems);
+    }
+
+    static QVector<QPointF> pointsOf(const QVector<double>& xs, const QVector<double>& ys)
+    {
+        QVector<QPointF> points;
+        for (int i = 0; i < xs.size() && i < ys.size(); ++i)
+            points.append(QPointF(xs.at(i), ys.at(i)));
+        return points;
+    }
 
     Tab openTab(const SegyFixtureWriter& writer)
     {
@@ -412,8 +434,9 @@ private slots:
         tab.setCurrent(4, fieldSourceX);
         QCOMPARE(ys(), (QVector<double>{30, -10, 7, 20, 40}));
 
-        // A new row order shows at the next refresh.
+        // A new row order shows at once, and stays when the current cell moves.
         tab.table->sortByColumn(fieldSourceX, Qt::DescendingOrder);
+        QCOMPARE(ys(), (QVector<double>{40, 30, 20, 7, -10}));
         tab.setCurrent(1, fieldSourceX);
         QCOMPARE(ys(), (QVector<double>{40, 30, 20, 7, -10}));
 
@@ -451,6 +474,107 @@ private slots:
         QVERIFY(tab.proxy()->sourceModel()->setData(tab.proxy()->sourceModel()->index(4, fieldSourceY), 7));
         QVERIFY(tab.onlySeries() != descending);
         QCOMPARE(tab.onlySeries()->points().at(1), QPointF(4, 7));
+    }
+
+    void headersPlotFollowsASortAtOnce_data()
+    {
+        QTest::addColumn<int>("earlierSortField");
+        QTest::addColumn<bool>("byHeaderClick");
+        QTest::addColumn<bool>("withCurrentCell");
+        QTest::addColumn<QVector<double>>("ys");
+
+        const int none = -1;
+        // Sorted by SRC_X the traces stand 1, 3, 0, 4, 2. Without a current cell the plot shows
+        // the first field, the trace sequence number (trace + 1).
+        const QVector<double> sourceXs{-10, 20, 30, 40, 50};
+        const QVector<double> sequenceNumbers{2, 4, 1, 5, 3};
+        QTest::newRow("header click") << none << true << true << sourceXs;
+        // The proxy then goes through file order first: two layout changes, still one refresh.
+        QTest::newRow("header click in a table sorted by another field") << fieldSourceY << true << true << sourceXs;
+        QTest::newRow("sort by the program") << fieldSourceY << false << true << sourceXs;
+        QTest::newRow("header click without a current cell") << fieldSourceY << true << false << sequenceNumbers;
+    }
+
+    void headersPlotFollowsASortAtOnce()
+    {
+        QFETCH(int, earlierSortField);
+        QFETCH(bool, byHeaderClick);
+        QFETCH(bool, withCurrentCell);
+        QFETCH(QVector<double>, ys);
+
+        Tab tab = openTab(headerFixture());
+        tab.mode->setCurrentIndex(modeHeaders);
+        if (earlierSortField >= 0)
+            tab.clickSort(earlierSortField, Qt::DescendingOrder);
+        if (withCurrentCell)
+            tab.setCurrent(2, fieldSourceX);
+        else
+            tab.table->setCurrentIndex(QModelIndex());
+        const int currentTrace = tab.proxy()->mapToSource(tab.table->currentIndex()).row();
+        QVERIFY(tab.onlySeries());
+        const auto refreshes = watchRefreshes(tab);
+
+        if (byHeaderClick)
+            tab.clickSort(fieldSourceX, Qt::AscendingOrder);
+        else
+            tab.proxy()->sort(fieldSourceX, Qt::AscendingOrder);
+
+        QCOMPARE(refreshes->count(), 2);
+        QVERIFY(tab.onlySeries());
+        QCOMPARE(tab.onlySeries()->points(), pointsOf({1, 3, 0, 4, 2}, ys));
+        // Nothing moved the current cell: it went along with its trace.
+        QCOMPARE(tab.proxy()->mapToSource(tab.table->currentIndex()).row(), currentTrace);
+    }
+
+    void sortLeavesTheTracePlotAndNoneAlone_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("trace data") << modeTraceData;
+        QTest::newRow("none") << modeNone;
+    }
+
+    void sortLeavesTheTracePlotAndNoneAlone()
+    {
+        QFETCH(int, mode);
+
+        Tab tab = openTab(sampleFixture({4, 4, 4}, {4, 4, 4}, 4, 0));
+        tab.mode->setCurrentIndex(mode);
+        tab.setCurrent(0, fieldSampleCount);
+        const QPointer<VexilDataSeries> series = tab.onlySeries();
+        QCOMPARE(series.isNull(), mode == modeNone);
+        if (series)
+            tab.renderer->zoom(2.0, 1.0, QPointF(40, 40));
+        const QTransform view = tab.renderer->dataTransform();
+        const auto refreshes = watchRefreshes(tab);
+
+        tab.clickSort(fieldTraceNumber, Qt::DescendingOrder);
+
+        // The current cell goes along with its trace, so the trace plot has nothing new to show
+        // and keeps its series and zoom; None stays empty and hidden.
+        QCOMPARE(tab.table->currentIndex().row(), 2);
+        QCOMPARE(refreshes->count(), 0);
+        QCOMPARE(tab.onlySeries(), series.data());
+        QCOMPARE(tab.renderer->dataTransform(), view);
+        QCOMPARE(tab.plot->isHidden(), mode == modeNone);
+        if (mode == modeTraceData)
+            QCOMPARE(tab.renderer->title()->name(), QStringLiteral("Trace 1"));
+    }
+
+    void headersPlotFollowsTheReSortOfASaveWithoutACurrentCell()
+    {
+        Tab tab = openTab(headerFixture());
+        tab.mode->setCurrentIndex(modeHeaders);
+        tab.clickSort(fieldSourceX, Qt::AscendingOrder);
+        tab.table->setCurrentIndex(QModelIndex());
+        // An edit leaves the rows where they stand; the reset of a Save sorts them again.
+        QAbstractItemModel* source = tab.proxy()->sourceModel();
+        QVERIFY(source->setData(source->index(1, fieldSourceX), 45, Qt::EditRole));
+        QCOMPARE(tab.onlySeries()->points(), pointsOf({1, 3, 0, 4, 2}, {2, 4, 1, 5, 3}));
+
+        tab.widget->saveChanges();
+
+        QVERIFY(tab.onlySeries());
+        QCOMPARE(tab.onlySeries()->points(), pointsOf({3, 0, 4, 1, 2}, {4, 1, 5, 2, 3}));
     }
 
     void sortedHeadersPlotShowsThePolylineOfItsPoints()
