@@ -393,7 +393,7 @@ void SEGYFileWidget::onTraceTableSelectionChanged(QModelIndex current, QModelInd
 void SEGYFileWidget::showCellInEditRow(const QModelIndex& cell)
 {
     ui->traceEditFrame->setEnabled(cell.isValid());
-    if (!cell.isValid() || ui->traceEditButton->isChecked())
+    if (!cell.isValid())
         return;
     QLineEdit* field = ui->traceEditExpressionLineEdit;
     field->clear();
@@ -409,8 +409,10 @@ void SEGYFileWidget::onEditingCompleted()
     modified = true;
     if (!batchEditing) {
         emit editingCompleted();
-        // The edited cell may be the current one, whose old text the edit row would go on showing.
-        showCellInEditRow(ui->tracesTableView->currentIndex());
+        // The edited cell may be the current one, whose old text the edit row would go on showing;
+        // while Edit is down the field holds an expression being typed, which stays.
+        if (!ui->traceEditButton->isChecked())
+            showCellInEditRow(ui->tracesTableView->currentIndex());
         updatePlot();
     }
 }

@@ -83,7 +83,7 @@ private slots:
 
 private:
     // Enables the edit row for a valid cell and puts the cell's text into it, ready to start an
-    // expression from; while Edit is checked the field holds the expression being typed instead.
+    // expression from.
     void showCellInEditRow(const QModelIndex& cell);
 
     void setupPlot(int theme);

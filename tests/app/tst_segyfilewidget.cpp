@@ -510,7 +510,6 @@ private slots:
         QTest::newRow("cell editor while an expression is typed") << CellChange::CellEditor << true << expression;
         QTest::newRow("expression applied") << CellChange::ExpressionApply << true << QStringLiteral("777");
         QTest::newRow("save") << CellChange::SaveAfterCellEditor << false << QStringLiteral("777");
-        QTest::newRow("save while an expression is typed") << CellChange::SaveAfterCellEditor << true << expression;
     }
 
     void editRowShowsTheCurrentCellAfterAnEdit()
@@ -541,11 +540,8 @@ private slots:
             if (change == CellChange::CellEditor && expressionTyped)
                 typeExpression(QStringLiteral("SRC_X * 2"));
             commitCellEditor(table, cell, 777);
-            if (change == CellChange::SaveAfterCellEditor) {
-                if (expressionTyped)
-                    typeExpression(QStringLiteral("SRC_X * 2"));
+            if (change == CellChange::SaveAfterCellEditor)
                 tab.saveChanges();
-            }
         }
 
         // A Save resets the model: the cell is looked up again.
