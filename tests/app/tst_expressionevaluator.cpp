@@ -67,6 +67,9 @@ private slots:
         QTest::newRow("epsilon") << "epsilon" << 1e-10;
         QTest::newRow("inf") << "inf" << std::numeric_limits<double>::infinity();
         QTest::newRow("condition") << "if (ROWIDX > 5) a; else b" << 1.0;
+        QTest::newRow("string comparison") << "'abc' == 'abc' and 'a' != 'b' and 'a' < 'b'" << 1.0;
+        QTest::newRow("string in") << "('b' in 'abc') + ('d' in 'abc')" << 1.0;
+        QTest::newRow("string like") << "('trace' like 't*e') + ('Trace' ilike 'trace') + ('shot' like 't*')" << 2.0;
     }
 
     void evaluatesOperationsOverNamesAndRowIndex()
