@@ -19,7 +19,8 @@ public:
     };
 
     // Each trace sees its own displayed field values under their mnemonics (any case) and its
-    // file-order index as ROWIDX; see storableValue for how results become integers.
+    // file-order index as ROWIDX; see storableValue for how results become integers. The loops of
+    // all traces share one iteration budget: past it the edit is Stopped.
     ExpressionColumnEdit(const QString& text, int targetColumn);
 
     Status compute(const QVector<TarvelSEG::SegyTraceHeader*>& records);

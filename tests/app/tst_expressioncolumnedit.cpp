@@ -330,6 +330,32 @@ private slots:
         QCOMPARE(value, storable ? expected : 12345);
     }
 
+    void shortLoopsOverManyTracesStayWithinTheBudget()
+    {
+        const TraceRecords records(100000);
+        ExpressionColumnEdit edit(QStringLiteral("var s := 0; for (var i := 0; i < 10; i += 1) { s += TR_NO; }; s"),
+                                  column("CDP_X"));
+        QCOMPARE(edit.compute(records.pointers), ExpressionColumnEdit::Status::Computed);
+        QCOMPARE(edit.values(), perRow(records.headers.size(), [](int r) { return 10 * (r + 1); }));
+    }
+
+    void loopsOfAllTracesShareOneBudget()
+    {
+        // 101 traces of 999,999 iterations each: every run is short, all of them are too many.
+        Tab tab(writeFixture(101));
+        const int target = column("CDP_X");
+        const QVector<int> before = tab.values(target);
+        tab.openEdit(target, QStringLiteral("var s := 0; for (var i := 0; i < 999999; i += 1) { s += 1; }; s + TR_NO"));
+        MessageBoxCatcher boxes;
+        tab.apply->click();
+
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().contains(QStringLiteral("The loops ran more than 100000000 times in all")),
+                 qPrintable(boxes.texts.first()));
+        QCOMPARE(tab.values(target), before);
+        QVERIFY(!tab.widget.isModified());
+    }
+
     void applyingTheCellsOwnTextFillsTheColumnWithIt_data()
     {
         QTest::addColumn<int>("row");
@@ -439,7 +465,7 @@ private slots:
         QTest::newRow("more digits than 4 raw bytes hold") << "123456789" << column("UNNASSIGNED_3") << "trace 1";
         QTest::newRow("negative into raw bytes") << "-1" << column("UNNASSIGNED_2") << "trace 1";
         QTest::newRow("loop that never ends") << "for (var i := 0; i >= 0; i += 1) { TR_NO := TR_NO + 1; }; TR_NO"
-                                              << column("TR_NO") << "A loop ran more than";
+                                              << column("TR_NO") << "The loops ran more than";
     }
 
     void refusedEditWritesNothingAndSaysWhy()
