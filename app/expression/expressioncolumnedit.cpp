@@ -5,8 +5,37 @@
 #include "segytraceheadertablemodel.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
+
+namespace {
+
+// A result this many representable doubles or fewer from an integer is that integer: a few
+// roundings, such as ROWIDX * 0.7 / 0.7 or the optimiser turning x / 0.1 * 0.3 into
+// x * 2.9999999999999996, land just beside it, and truncation would then lose one.
+constexpr quint64 integerToleranceUlps = 8;
+
+// How many representable doubles lie between two finite numbers of the same sign.
+quint64 ulpsApart(double a, double b)
+{
+    // The bit patterns of non-negative doubles count up in order.
+    const double magnitudes[2] = {std::abs(a), std::abs(b)};
+    quint64 bits[2];
+    std::memcpy(bits, magnitudes, sizeof bits);
+    return bits[0] > bits[1] ? bits[0] - bits[1] : bits[1] - bits[0];
+}
+
+// The integer a finite result stands for: the nearest one when the result is a rounding error
+// away from it, otherwise the result truncated toward zero.
+double intendedInteger(double result)
+{
+    // Rounding keeps the sign, so the two are never of opposite signs.
+    const double nearest = std::round(result);
+    return ulpsApart(result, nearest) <= integerToleranceUlps ? nearest : std::trunc(result);
+}
+
+} // namespace
 
 ExpressionColumnEdit::ExpressionColumnEdit(const QString& text, int targetColumn)
     : m_text(text)
@@ -64,10 +93,10 @@ bool ExpressionColumnEdit::storableValue(double result, int column, int* value)
 {
     if (!std::isfinite(result))
         return false;
-    const double truncated = std::trunc(result);
-    if (truncated < double(std::numeric_limits<qint32>::min()) || truncated > double(std::numeric_limits<qint32>::max()))
+    const double integer = intendedInteger(result);
+    if (integer < double(std::numeric_limits<qint32>::min()) || integer > double(std::numeric_limits<qint32>::max()))
         return false;
-    const int number = int(truncated);
+    const int number = int(integer);
     if (!SegyTraceHeaderTableModel::acceptsValue(column, number))
         return false;
     *value = number;

@@ -19,7 +19,8 @@ public:
     };
 
     // Each trace sees its own displayed field values under their mnemonics (any case) and its
-    // file-order index as ROWIDX; results are truncated toward zero.
+    // file-order index as ROWIDX; see storableValue for how results become integers. The loops of
+    // all traces share one iteration budget: past it the edit is Stopped.
     ExpressionColumnEdit(const QString& text, int targetColumn);
 
     Status compute(const QVector<TarvelSEG::SegyTraceHeader*>& records);
@@ -30,8 +31,10 @@ public:
     [[nodiscard]] int refusedTrace() const;
     [[nodiscard]] double refusedValue() const;
 
-    // The integer that goes into `column` for `result`: false for NaN, infinity, anything outside
-    // the 32-bit range once truncated, or a value the field cannot store.
+    // The integer that goes into `column` for `result`: the nearest integer when the result lies
+    // within 8 units in the last place of it (a rounding error), otherwise the result truncated
+    // toward zero. False for NaN, infinity, an integer outside the 32-bit range, or a value the
+    // field cannot store.
     [[nodiscard]] static bool storableValue(double result, int column, int* value);
 
 private:

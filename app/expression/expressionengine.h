@@ -3,21 +3,19 @@
 // Include only from the evaluator's translation unit (see exprtkfuncwrapper.h).
 
 #include "exprtkfuncwrapper.h"
+#include "loopbudget.h"
 
 #include <memory>
 #include <vector>
 
-// Stops a loop that runs too long: exprtk calls it when one run of a loop exceeds the limit, and
-// its base class then throws, which ends the evaluation.
+// The library's own loop check, kept as a backstop behind the budget: exprtk calls it when one run
+// of a loop exceeds the limit, and its base class then throws, which ends the evaluation. A run
+// that long has spent the whole budget first, so it only acts for a loop the budget missed.
 struct LoopGuard : exprtk::loop_runtime_check {
-    // Far more than any sensible per-trace computation loops (a runaway loop still stops within a
-    // fraction of a second, on the first trace, instead of hanging the program for good).
-    static constexpr unsigned long long iterationLimit = 1000000;
-
     LoopGuard()
     {
         loop_set = e_all_loops;
-        max_loop_iterations = iterationLimit;
+        max_loop_iterations = LoopBudget::iterationLimit;
     }
 
     void handle_runtime_violation(const violation_context& context) override
@@ -47,6 +45,7 @@ struct ExpressionEngine {
 
     // Declared first so that they outlive the table and the compiled expression that call them.
     LoopGuard loopGuard;
+    LoopBudget loopBudget;
     std::vector<std::unique_ptr<ExprTkFuncWrapper>> functions;
     SymbolTable symbolTable;
     Expression expression;

@@ -33,6 +33,35 @@ QString errorModeName(int mode)
     }
 }
 
+enum class Compiled { Yes, WithErrors, WithoutLoopBudget };
+
+// Compiles the text whose loops ask the budget, with the budget known by its name for just this
+// compile: the user's own text cannot call it.
+bool compileBudgetedText(ExpressionEngine& engine, const std::string& budgeted)
+{
+    if (!engine.symbolTable.add_function(LoopBudget::functionName, engine.loopBudget))
+        return false;
+    const bool compiled = engine.parser.compile(budgeted, engine.expression);
+    engine.symbolTable.remove_function(LoopBudget::functionName);
+    return compiled;
+}
+
+// Compiles text so that all its loops draw on the engine's loop budget, which starts full. The
+// user's own text is compiled first, so that its errors and their positions are the ones reported;
+// the text with every loop asking the budget then takes its place. A text that compiles only
+// without the budget is not run at all: nothing else would bound its loops.
+Compiled compileWithLoopBudget(ExpressionEngine& engine, const std::string& text)
+{
+    engine.loopBudget.reset();
+    if (!engine.parser.compile(text, engine.expression))
+        return Compiled::WithErrors;
+    std::string budgeted;
+    if (LoopBudgetSplicer(text).splice(&budgeted) && (budgeted == text || compileBudgetedText(engine, budgeted)))
+        return Compiled::Yes;
+    engine.expression.release();
+    return Compiled::WithoutLoopBudget;
+}
+
 } // namespace
 
 ExpressionEvaluator::ExpressionEvaluator()
@@ -72,11 +101,14 @@ void ExpressionEvaluator::setExpression(const QString& text, const QStringList& 
 void ExpressionEvaluator::compileStoredText()
 {
     m_evaluationStopped = false;
-    m_compiled = m_engine->parser.compile(toUtf8(m_text), m_engine->expression);
+    const Compiled compiled = compileWithLoopBudget(*m_engine, toUtf8(m_text));
+    m_compiled = compiled == Compiled::Yes;
     if (m_compiled)
         collectUsedVariables();
-    else
+    else if (compiled == Compiled::WithErrors)
         formatErrors();
+    else
+        m_errorText = QStringLiteral("The loops of the expression cannot be counted, so it is not evaluated.\n");
 }
 
 void ExpressionEvaluator::collectUsedVariables()
@@ -126,16 +158,23 @@ double ExpressionEvaluator::evaluate(const std::vector<double>& values)
     if (!m_compiled)
         return 0.0;
     m_engine->loopGuard.violated = false;
+    double result = 0.0;
+    bool failed = false;
     try {
-        return m_engine->expression.value();
+        result = m_engine->expression.value();
     } catch (...) {
-        m_evaluationStopped = true;
-        m_errorText = m_engine->loopGuard.violated
-            ? QStringLiteral("A loop ran more than %1 times; the evaluation was stopped.\n")
-                  .arg(LoopGuard::iterationLimit)
-            : QStringLiteral("A function of the expression failed; the evaluation was stopped.\n");
-        return 0.0;
+        failed = true;
     }
+    // A spent budget ends the loops without an exception; the value they leave is not the result.
+    const bool loopsStopped = m_engine->loopBudget.spent() || m_engine->loopGuard.violated;
+    if (!failed && !loopsStopped)
+        return result;
+    m_evaluationStopped = true;
+    m_errorText = loopsStopped
+        ? QStringLiteral("The loops ran more than %1 times in all; the evaluation was stopped.\n")
+              .arg(LoopBudget::iterationLimit)
+        : QStringLiteral("A function of the expression failed; the evaluation was stopped.\n");
+    return 0.0;
 }
 
 bool ExpressionEvaluator::evaluationStopped() const
@@ -240,18 +279,14 @@ void ExpressionEvaluator::setExpressionText(const QString& text)
 double ExpressionEvaluator::evaluateOnce(const QString& text, const QList<QPair<QString, double>>& values)
 {
     try {
-        ExpressionEngine::SymbolTable table;
+        ExpressionEngine engine;
         for (const auto& value : values)
-            table.add_constant(toUtf8(value.first), value.second);
-        table.add_constants();
-        LoopGuard loopGuard;
-        ExpressionEngine::Expression expression;
-        expression.register_symbol_table(table);
-        ExpressionEngine::Parser parser;
-        parser.register_loop_runtime_check(loopGuard);
-        if (!parser.compile(toUtf8(text), expression))
+            engine.symbolTable.add_constant(toUtf8(value.first), value.second);
+        engine.symbolTable.add_constants();
+        if (compileWithLoopBudget(engine, toUtf8(text)) != Compiled::Yes)
             return 0.0;
-        return expression.value();
+        const double result = engine.expression.value();
+        return engine.loopBudget.spent() ? 0.0 : result;
     } catch (...) {
         return 0.0;
     }

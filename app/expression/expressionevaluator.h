@@ -16,8 +16,9 @@ struct ExpressionEngine;
 // evaluates it as often as needed in double precision. Names are matched ignoring case; a name the
 // expression library refuses (a reserved word, a built-in function, a duplicate) stays unbound.
 // Nothing here throws: a failed compile leaves isValid() false and errorText() filled, and every
-// evaluation then gives 0.0. An evaluation that fails, such as a loop that runs away, gives 0.0
-// too, and sets evaluationStopped() and errorText().
+// evaluation then gives 0.0. An evaluation that fails gives 0.0 too, and sets evaluationStopped()
+// and errorText(); so does every evaluation once the loops of all evaluations since the last
+// compile, nested loops included, have run more than a hundred million times in all.
 class ExpressionEvaluator
 {
 public:

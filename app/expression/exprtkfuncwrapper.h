@@ -3,14 +3,14 @@
 // Pulls in the expression library: include only from the evaluator's one translation unit, the
 // library takes minutes and gigabytes to compile.
 
-// Column edits compute numbers only: strings, vectors and file I/O are left out of the library, and
-// so is its operator-fusion optimiser, which only speeds up evaluation a little but doubles the
-// compile time. Every function, operator and constant an expression may use stays available.
-#define exprtk_disable_string_capabilities
+// The library's defaults, strings and the optimiser included, less its run-time packages for console
+// and file input and output and for vector operations: an expression reaches those only once the
+// program registers them with a symbol table, which this one never does, and leaving them out keeps
+// file access out of expressions for good. Every function, operator and constant an expression can
+// use by default stays available.
 #define exprtk_disable_rtl_io
 #define exprtk_disable_rtl_io_file
 #define exprtk_disable_rtl_vecops
-#define exprtk_disable_enhanced_features
 #include <mrpt/3rdparty/exprtk.hpp>
 
 #include <functional>

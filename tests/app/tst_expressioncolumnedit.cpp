@@ -3,6 +3,7 @@
 
 #include "segyfilewidget.h"
 
+#include "expression/expressioncolumnedit.h"
 #include "segyfieldtables.h"
 #include "segyfixturewriter.h"
 
@@ -19,8 +20,11 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <iterator>
+#include <limits>
 
 using namespace TarvelSEG;
 
@@ -160,6 +164,40 @@ QVector<int> fromArray(const int (&values)[traceCount])
     return QVector<int>(std::begin(values), std::end(values));
 }
 
+// Trace headers in memory, trace sequence numbers 1, 2, 3 ...: the column edit without a file.
+struct TraceRecords {
+    explicit TraceRecords(int count)
+        : headers(count)
+    {
+        for (int i = 0; i < count; ++i) {
+            headers[i].TR_NO = i + 1;
+            pointers << &headers[i];
+        }
+    }
+
+    QVector<SegyTraceHeader> headers;
+    QVector<SegyTraceHeader*> pointers;
+};
+
+// f(ROWIDX) for every row of `rows`.
+QVector<int> perRow(int rows, const std::function<int(int)>& f)
+{
+    QVector<int> values(rows);
+    for (int row = 0; row < rows; ++row)
+        values[row] = f(row);
+    return values;
+}
+
+// The double `ulps` representable steps from `value`, up for positive counts.
+double stepped(double value, int ulps)
+{
+    for (; ulps > 0; --ulps)
+        value = std::nextafter(value, std::numeric_limits<double>::infinity());
+    for (; ulps < 0; ++ulps)
+        value = std::nextafter(value, -std::numeric_limits<double>::infinity());
+    return value;
+}
+
 } // namespace
 
 class TestExpressionColumnEdit : public QObject
@@ -222,6 +260,100 @@ private slots:
         QVERIFY(!tab.edit->isChecked());
         QVERIFY(!tab.field->isEnabled());
         QVERIFY(!tab.apply->isEnabled());
+    }
+
+    void resultsARoundingErrorFromAnIntegerAreThatInteger_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVector<int>>("expected");
+        constexpr int rows = 2000;
+        QTest::newRow("times and over 0.7") << "ROWIDX * 0.7 / 0.7" << perRow(rows, [](int r) { return r; });
+        QTest::newRow("percent and back") << "TR_NO * 0.01 * 100" << perRow(rows, [](int r) { return r + 1; });
+        QTest::newRow("constants the optimiser regroups") << "ROWIDX / 0.1 * 0.3" << perRow(rows, [](int r) { return 3 * r; });
+        QTest::newRow("thirds") << "ROWIDX / 3 * 3" << perRow(rows, [](int r) { return r; });
+        QTest::newRow("negative") << "-ROWIDX * 0.7 / 0.7" << perRow(rows, [](int r) { return -r; });
+        QTest::newRow("through zero") << "(ROWIDX - 1000) * 0.1 * 10" << perRow(rows, [](int r) { return r - 1000; });
+        QTest::newRow("beside the 32-bit limits")
+            << "ROWIDX % 2 == 0 ? 2147483647 - ROWIDX * 0.7 / 0.7 : -2147483648 + ROWIDX * 0.7 / 0.7"
+            << perRow(rows, [](int r) { return r % 2 == 0 ? 2147483647 - r : -2147483647 - 1 + r; });
+        QTest::newRow("halves still truncate") << "(TR_NO + 1874) / 2" << perRow(rows, [](int r) { return (r + 1875) / 2; });
+        QTest::newRow("negative halves still truncate toward zero")
+            << "-(ROWIDX + 7) / 2" << perRow(rows, [](int r) { return -((r + 7) / 2); });
+    }
+
+    void resultsARoundingErrorFromAnIntegerAreThatInteger()
+    {
+        QFETCH(QString, text);
+        QFETCH(QVector<int>, expected);
+        const TraceRecords records(expected.size());
+        ExpressionColumnEdit edit(text, column("CDP_X"));
+        QCOMPARE(edit.compute(records.pointers), ExpressionColumnEdit::Status::Computed);
+        QCOMPARE(edit.values(), expected);
+    }
+
+    void storableValueOfResultsBesideIntegersAndLimits_data()
+    {
+        QTest::addColumn<double>("result");
+        QTest::addColumn<bool>("storable");
+        QTest::addColumn<int>("expected");
+        const double maximum = std::numeric_limits<qint32>::max();
+        const double minimum = std::numeric_limits<qint32>::min();
+        QTest::newRow("zero") << 0.0 << true << 0;
+        QTest::newRow("negative zero") << -0.0 << true << 0;
+        QTest::newRow("smallest positive") << stepped(0.0, 1) << true << 0;
+        QTest::newRow("smallest negative") << stepped(0.0, -1) << true << 0;
+        QTest::newRow("one ulp below 1") << stepped(1.0, -1) << true << 1;
+        QTest::newRow("one ulp above -1") << stepped(-1.0, 1) << true << -1;
+        QTest::newRow("8 ulps below 3") << stepped(3.0, -8) << true << 3;
+        QTest::newRow("8 ulps above 3") << stepped(3.0, 8) << true << 3;
+        QTest::newRow("9 ulps below 3 truncates") << stepped(3.0, -9) << true << 2;
+        QTest::newRow("8 ulps above -3") << stepped(-3.0, 8) << true << -3;
+        QTest::newRow("9 ulps above -3 truncates") << stepped(-3.0, 9) << true << -2;
+        QTest::newRow("937.5") << 937.5 << true << 937;
+        QTest::newRow("-3.5") << -3.5 << true << -3;
+        QTest::newRow("just above the maximum") << stepped(maximum, 1) << true << 2147483647;
+        QTest::newRow("a rounding error below 2^31") << stepped(maximum + 1, -1) << false << 0;
+        QTest::newRow("just below the minimum") << stepped(minimum, -1) << true << -2147483647 - 1;
+        QTest::newRow("a rounding error above -2^31 - 1") << stepped(minimum - 1, 1) << false << 0;
+        QTest::newRow("not a number") << std::nan("") << false << 0;
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << false << 0;
+        QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << false << 0;
+    }
+
+    void storableValueOfResultsBesideIntegersAndLimits()
+    {
+        QFETCH(double, result);
+        QFETCH(bool, storable);
+        QFETCH(int, expected);
+        int value = 12345;
+        QCOMPARE(ExpressionColumnEdit::storableValue(result, column("CDP_X"), &value), storable);
+        QCOMPARE(value, storable ? expected : 12345);
+    }
+
+    void shortLoopsOverManyTracesStayWithinTheBudget()
+    {
+        const TraceRecords records(100000);
+        ExpressionColumnEdit edit(QStringLiteral("var s := 0; for (var i := 0; i < 10; i += 1) { s += TR_NO; }; s"),
+                                  column("CDP_X"));
+        QCOMPARE(edit.compute(records.pointers), ExpressionColumnEdit::Status::Computed);
+        QCOMPARE(edit.values(), perRow(records.headers.size(), [](int r) { return 10 * (r + 1); }));
+    }
+
+    void loopsOfAllTracesShareOneBudget()
+    {
+        // 101 traces of 999,999 iterations each: every run is short, all of them are too many.
+        Tab tab(writeFixture(101));
+        const int target = column("CDP_X");
+        const QVector<int> before = tab.values(target);
+        tab.openEdit(target, QStringLiteral("var s := 0; for (var i := 0; i < 999999; i += 1) { s += 1; }; s + TR_NO"));
+        MessageBoxCatcher boxes;
+        tab.apply->click();
+
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().contains(QStringLiteral("The loops ran more than 100000000 times in all")),
+                 qPrintable(boxes.texts.first()));
+        QCOMPARE(tab.values(target), before);
+        QVERIFY(!tab.widget.isModified());
     }
 
     void applyingTheCellsOwnTextFillsTheColumnWithIt_data()
@@ -333,7 +465,7 @@ private slots:
         QTest::newRow("more digits than 4 raw bytes hold") << "123456789" << column("UNNASSIGNED_3") << "trace 1";
         QTest::newRow("negative into raw bytes") << "-1" << column("UNNASSIGNED_2") << "trace 1";
         QTest::newRow("loop that never ends") << "for (var i := 0; i >= 0; i += 1) { TR_NO := TR_NO + 1; }; TR_NO"
-                                              << column("TR_NO") << "A loop ran more than";
+                                              << column("TR_NO") << "The loops ran more than";
     }
 
     void refusedEditWritesNothingAndSaysWhy()

@@ -67,6 +67,9 @@ private slots:
         QTest::newRow("epsilon") << "epsilon" << 1e-10;
         QTest::newRow("inf") << "inf" << std::numeric_limits<double>::infinity();
         QTest::newRow("condition") << "if (ROWIDX > 5) a; else b" << 1.0;
+        QTest::newRow("string comparison") << "'abc' == 'abc' and 'a' != 'b' and 'a' < 'b'" << 1.0;
+        QTest::newRow("string in") << "('b' in 'abc') + ('d' in 'abc')" << 1.0;
+        QTest::newRow("string like") << "('trace' like 't*e') + ('Trace' ilike 'trace') + ('shot' like 't*')" << 2.0;
     }
 
     void evaluatesOperationsOverNamesAndRowIndex()
@@ -88,6 +91,7 @@ private slots:
         QTest::newRow("empty") << "" << "Error: 0 Type: [";
         QTest::newRow("column index is never bound") << "COLIDX + 1" << "Error: 0 Position: 0 Type: [";
         QTest::newRow("unknown name") << "NO_SUCH_FIELD" << "Error: 0 Position: 0 Type: [";
+        QTest::newRow("the loop budget is not the user's") << "orlith_loop_iteration_budget()" << "Error: 0 Position: 0 Type: [";
         QTest::newRow("dangling operator") << "TR_NO +" << "Error: 0 Position: ";
     }
 
@@ -119,6 +123,9 @@ private slots:
         QTest::newRow("while") << "while (a > 0) { a += 1; }; a";
         QTest::newRow("repeat") << "repeat a += 1; until (a < 0); a";
         QTest::newRow("inner of two") << "for (var i := 0; i < 2; i += 1) { while (a > 0) { a += 1; }; }; a";
+        // No run of either loop is long, but together they would run for hours.
+        QTest::newRow("nested, each run short")
+            << "var s := 0; var i := 0; while (i < 900000) { var j := 0; while (j < 900000) { j += 1; s += 1; }; i += 1; }; s";
     }
 
     void runawayLoopIsStopped()
@@ -130,7 +137,7 @@ private slots:
         QVERIFY(!evaluator.evaluationStopped());
         QCOMPARE(evaluator.evaluate({1.0}), 0.0);
         QVERIFY(evaluator.evaluationStopped());
-        QVERIFY2(evaluator.errorText().startsWith(QStringLiteral("A loop ran more than 1000000 times")),
+        QVERIFY2(evaluator.errorText().startsWith(QStringLiteral("The loops ran more than 100000000 times in all")),
                  qPrintable(evaluator.errorText()));
     }
 
@@ -143,6 +150,110 @@ private slots:
         QCOMPARE(evaluator.evaluate({2.0}), 2000000.0);
         QVERIFY(!evaluator.evaluationStopped());
         QVERIFY(evaluator.errorText().isEmpty());
+    }
+
+    void everyLoopKindGivesItsValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("expected");
+        // Slot a = 1.
+        QTest::newRow("while") << "var s := 0; var i := 0; while (i < 10) { s += i; i += 1; }; s" << 45.0;
+        QTest::newRow("for") << "var s := 0; for (var i := 0; i < 10; i += 1) { s += i; }; s" << 45.0;
+        QTest::newRow("repeat until") << "var s := 0; var i := 0; repeat s += i; i += 1; until (i >= 10); s" << 45.0;
+        QTest::newRow("nested") << "var s := 0; for (var i := 0; i < 4; i += 1) { var j := 0; while (j < i) { s += 1; j += 1; }; }; s"
+                                << 6.0;
+        QTest::newRow("break") << "var s := 0; for (var i := 0; i < 100; i += 1) { if (i == 5) break; s += i; }; s" << 10.0;
+        QTest::newRow("continue") << "var s := 0; for (var i := 0; i < 10; i += 1) { if (i % 2 == 0) continue; s += i; }; s"
+                                  << 25.0;
+        QTest::newRow("break with a value out of an endless while") << "var i := 0; while (true) { i += 1; if (i >= 3) break[i * 10]; }"
+                                                                   << 30.0;
+        QTest::newRow("break out of repeat") << "var i := 0; repeat i += 1; if (i == 4) break; until (i > 10); i" << 4.0;
+        QTest::newRow("the loop's own value") << "var i := 0; while (i < 3) { i += 1; i * 2 }" << 6.0;
+        QTest::newRow("condition with side effects") << "var i := 0; var n := 0; while ((i += 1) < 5) { n += 1; }; n * 10 + i"
+                                                     << 45.0;
+        QTest::newRow("brackets and commas in the condition")
+            << "var s := 0; for (var i := 0; (i < max(2, 3)) and (a > 0); i += 1) { s += i; }; s" << 3.0;
+        QTest::newRow("empty for condition runs the body once") << "var n := 0; for (var i := 0; ; i += 1) { n += 1; }; n"
+                                                                << 1.0;
+        QTest::newRow("not-a-number condition is true") << "var n := 0; var x := 0 / 0; while (x) { n += 1; if (n >= 3) break; }; n"
+                                                        << 3.0;
+        QTest::newRow("negative zero condition is false") << "var n := 0; var z := -a * 0; while (z) { n += 1; z := 0; }; n"
+                                                          << 0.0;
+        QTest::newRow("constant false while is left out") << "var n := 0; while (false) { n += 1; }; n + a" << 1.0;
+        QTest::newRow("constant false while has no value") << "while (false) { a }" << std::nan("");
+        QTest::newRow("constant false for has no value") << "for (var i := 0; false; i += 1) { a }" << std::nan("");
+        QTest::newRow("constant true until with a constant body") << "repeat 5 until (true)" << 5.0;
+        QTest::newRow("null until runs the body once") << "var n := 0; repeat n += 1; until (null); n" << 1.0;
+        QTest::newRow("keywords in any case") << "var i := 0; WHILE (i < 3) { i += 1; }; Repeat i += 1; UNTIL (i > 5); i" << 6.0;
+        QTest::newRow("keywords in strings")
+            << "var n := 0; while ((n < 2) and ('while (' != 'until (')) { n += 1; }; n + ('for (' == 'for (')" << 3.0;
+        QTest::newRow("keywords in comments") << "var i := 0; # while (\n/* for ( */ while (i < 3) { i += 1; }; i // until (\n"
+                                              << 3.0;
+    }
+
+    void everyLoopKindGivesItsValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, expected);
+        ExpressionEvaluator evaluator;
+        evaluator.setExpression(text, {QStringLiteral("a")});
+        QVERIFY2(evaluator.isValid(), qPrintable(evaluator.errorText()));
+        QCOMPARE(evaluator.evaluate({1.0}), expected);
+        QVERIFY(!evaluator.evaluationStopped());
+    }
+
+    void loopsOfEveryEvaluationShareOneBudget()
+    {
+        ExpressionEvaluator evaluator;
+        evaluator.setExpression(QStringLiteral("var s := 0; for (var i := 0; i < 999999; i += 1) { s += 1; }; s + a"),
+                                {QStringLiteral("a")});
+        QVERIFY2(evaluator.isValid(), qPrintable(evaluator.errorText()));
+        // 100 runs of 999,999 iterations fit into 100,000,000; the next run does not.
+        for (int run = 0; run < 100; ++run) {
+            QCOMPARE(evaluator.evaluate({double(run)}), 999999.0 + run);
+            QVERIFY(!evaluator.evaluationStopped());
+        }
+        QCOMPARE(evaluator.evaluate({100.0}), 0.0);
+        QVERIFY(evaluator.evaluationStopped());
+        QVERIFY2(evaluator.errorText().startsWith(QStringLiteral("The loops ran more than 100000000 times in all")),
+                 qPrintable(evaluator.errorText()));
+        // Spent is spent for every later evaluation, until a new compile starts a new budget.
+        QCOMPARE(evaluator.evaluate({101.0}), 0.0);
+        QVERIFY(evaluator.evaluationStopped());
+        evaluator.setExpressionText(QStringLiteral("var s := 0; for (var i := 0; i < 999999; i += 1) { s += 1; }; s + a"));
+        QVERIFY(!evaluator.evaluationStopped());
+        QCOMPARE(evaluator.evaluate({1.0}), 1000000.0);
+        QVERIFY(!evaluator.evaluationStopped());
+    }
+
+    void shortLoopsStayWithinTheBudgetOverAMillionEvaluations()
+    {
+        ExpressionEvaluator evaluator;
+        evaluator.setExpression(QStringLiteral("var s := 0; for (var i := 0; i < 10; i += 1) { s += ROWIDX; }; s"), {});
+        QVERIFY2(evaluator.isValid(), qPrintable(evaluator.errorText()));
+        bool exact = true;
+        for (int row = 0; row < 1000000 && exact; ++row) {
+            evaluator.setRowIndex(row);
+            exact = evaluator.evaluate({}) == 10.0 * row;
+        }
+        QVERIFY(exact);
+        QVERIFY(!evaluator.evaluationStopped());
+    }
+
+    void loopsThatCannotBeCountedAreNotRun()
+    {
+        // A name of the caller's that takes the budget's place.
+        ExpressionEvaluator evaluator;
+        evaluator.setExpression(QStringLiteral("var i := 0; while (i < 3) { i += 1; }; i"),
+                                {QStringLiteral("orlith_loop_iteration_budget")});
+        QVERIFY(!evaluator.isValid());
+        QVERIFY2(evaluator.errorText().startsWith(QStringLiteral("The loops of the expression cannot be counted")),
+                 qPrintable(evaluator.errorText()));
+        QCOMPARE(evaluator.evaluate({0.0}), 0.0);
+
+        // Without loops nothing needs counting.
+        evaluator.setExpressionText(QStringLiteral("ROWIDX + 1"));
+        QVERIFY2(evaluator.isValid(), qPrintable(evaluator.errorText()));
     }
 
     void refusedNamesStayUnbound()
@@ -209,6 +320,10 @@ private slots:
         QTest::newRow("any case") << "A - B" << -1.0;
         QTest::newRow("broken") << "a +" << 0.0;
         QTest::newRow("unknown") << "c" << 0.0;
+        QTest::newRow("loops past the budget")
+            << "var s := 0; var i := 0; while (i < 900000) { var j := 0; while (j < 900000) { j += 1; s += 1; }; i += 1; }; s"
+            << 0.0;
+        QTest::newRow("loops within the budget") << "var s := a; for (var i := 0; i < 10; i += 1) { s += b; }; s" << 21.0;
     }
 
     void evaluateOnceUsesTheGivenConstants()
