@@ -18,7 +18,8 @@ struct ExpressionEngine;
 // Nothing here throws: a failed compile leaves isValid() false and errorText() filled, and every
 // evaluation then gives 0.0. An evaluation that fails gives 0.0 too, and sets evaluationStopped()
 // and errorText(); so does every evaluation once the loops of all evaluations since the last
-// compile, nested loops included, have run more than a hundred million times in all.
+// compile, nested loops included, have run more than a hundred million times in all, and one in
+// which a loop tried to run without being counted.
 class ExpressionEvaluator
 {
 public:

@@ -126,6 +126,10 @@ private slots:
         // No run of either loop is long, but together they would run for hours.
         QTest::newRow("nested, each run short")
             << "var s := 0; var i := 0; while (i < 900000) { var j := 0; while (j < 900000) { j += 1; s += 1; }; i += 1; }; s";
+        QTest::newRow("repeat ended by a string, nested")
+            << "var k := 0; while (k < 1e8) { var j := 0; repeat j += 1; 'until' (j > 9e7); k += 1 }; k";
+        QTest::newRow("null condition inside a loop that never ends")
+            << "var i := 0; while (i >= 0) { while (null) { i += 1 }; }; i";
     }
 
     void runawayLoopIsStopped()
@@ -189,6 +193,52 @@ private slots:
             << "var n := 0; while ((n < 2) and ('while (' != 'until (')) { n += 1; }; n + ('for (' == 'for (')" << 3.0;
         QTest::newRow("keywords in comments") << "var i := 0; # while (\n/* for ( */ while (i < 3) { i += 1; }; i // until (\n"
                                               << 3.0;
+
+        // The values below are the ones the expression library gives on its own, without any count.
+        // Where a condition is null the library builds no loop: it runs the body once.
+        QTest::newRow("null while") << "var i := 0; while (null) { i += 1; if (i > 3) break; }; i" << 1.0;
+        QTest::newRow("empty sequence as while") << "var i := 0; while (~{}) { i += 1; if (i > 3) break; }; i" << 1.0;
+        QTest::newRow("null for") << "var i := 0; for (var k := 0; null; k += 1) { i += 1; if (i > 3) break; }; i" << 1.0;
+        QTest::newRow("null sum as while") << "var i := 0; while (null + null) { i += 1; if (i > 3) break; }; i" << 1.0;
+        QTest::newRow("negated null while without break") << "var i := 0; while (-null) { i += 1; }; i" << 1.0;
+        QTest::newRow("empty sequence as until") << "var i := 0; repeat i += 1; if (i > 3) break; until (~{}); i" << 1.0;
+        QTest::newRow("null after a variable in a sequence")
+            << "var v[3] := {0, 0, 0}; var i := 0; while (~{v[0]; null}) { i += 1; if (i > 2) break; }; i" << 1.0;
+        // Constant conditions: a loop is built only around a break, and a constant false one never
+        // runs its body.
+        QTest::newRow("true while with break") << "var i := 0; while (true) { i += 1; if (i > 3) break; }; i" << 4.0;
+        QTest::newRow("constant while with break and value") << "var i := 0; while (1 == 1) { i += 1; if (i > 3) break[i * 2]; }"
+                                                             << 8.0;
+        QTest::newRow("true for with break") << "var i := 0; for (var k := 0; true; k += 1) { i += 1; if (i > 3) break; }; i"
+                                             << 4.0;
+        QTest::newRow("false until with break") << "var i := 0; repeat i += 1; if (i > 3) break; until (false); i" << 4.0;
+        QTest::newRow("true until with break") << "var i := 0; repeat i += 1; if (i > 7) break; until (true); i" << 1.0;
+        QTest::newRow("false while with break") << "var i := 0; while (false) { i += 1; break; }" << 0.0;
+        QTest::newRow("constant true until") << "repeat 5 until (1 == 1)" << 5.0;
+        QTest::newRow("constant false from a named constant") << "var i := 0; while (pi < 3) { i += 1; break; }; i" << 0.0;
+        QTest::newRow("named constant in a varying condition") << "var i := 0; while (i < pi) { i += 1 }; i" << 4.0;
+        // A repeat body ends at a statement that begins with "until", a string included.
+        QTest::newRow("string until ends repeat") << "var j := 0; repeat j += 1; 'until' (j >= 10); j" << 10.0;
+        QTest::newRow("string UNTIL ends repeat") << "var j := 0; repeat j += 1; 'UNTIL' (j >= 10); j" << 10.0;
+        QTest::newRow("string until ends an empty repeat") << "var j := 0; repeat 'until' ((j += 1) >= 10); j" << 10.0;
+        QTest::newRow("nested repeats ended by strings")
+            << "var k := 0; repeat var j := 0; repeat j += 1; 'until' (j >= 3); k += j; 'until' (k >= 9); k" << 9.0;
+        QTest::newRow("string until as a value in repeat")
+            << "var j := 0; var s := ''; repeat s := 'until'; j += 1; until (j >= 10); j + (s == 'until')" << 11.0;
+        QTest::newRow("string until as the last value in repeat")
+            << "var j := 0; var s := ''; repeat j += 1; s := 'until' until (j >= 10); j" << 10.0;
+        QTest::newRow("string until in the condition")
+            << "var j := 0; var s := 'x'; repeat j += 1; s := s + 'until'; until ((j >= 3) and (s != 'until')); s[] + j" << 19.0;
+        QTest::newRow("until without a semicolon") << "var j := 0; repeat j += 1 until (j >= 5); j" << 5.0;
+        // Bodies keep their values: the last statement's, and not a number for an empty one.
+        QTest::newRow("round bracket while body") << "var i := 0; while (i < 3) (i += 1, i * 2)" << 6.0;
+        QTest::newRow("round bracket for body") << "var i := 0; for (var k := 0; k < 4; k += 1) (i += k, i)" << 6.0;
+        QTest::newRow("empty while body") << "var i := 0; while ((i += 1) < 4) {}" << std::nan("");
+        QTest::newRow("empty repeat body") << "var i := 0; repeat until ((i += 1) > 5)" << std::nan("");
+        QTest::newRow("empty repeat body counts") << "var i := 0; repeat until ((i += 1) > 5); i" << 6.0;
+        QTest::newRow("vector in the condition")
+            << "var v[3] := {1, 2, 3}; var i := 0; var s := 0; while (i < v[]) { s += v[i]; i += 1 }; s" << 6.0;
+        QTest::newRow("string in the condition") << "var t := 'abc'; var i := 0; while (i < t[]) { i += 1 }; i" << 3.0;
     }
 
     void everyLoopKindGivesItsValue()
@@ -202,27 +252,40 @@ private slots:
         QVERIFY(!evaluator.evaluationStopped());
     }
 
+    void loopsOfEveryEvaluationShareOneBudget_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("runsThatFit");
+        QTest::addColumn<double>("loopValue");
+        // 100 runs of 999,999 iterations fit into 100,000,000; the next run does not.
+        QTest::newRow("for") << "var s := 0; for (var i := 0; i < 999999; i += 1) { s += 1; }; s + a" << 100 << 999999.0;
+        // A repeat body runs once before its first test: 9,999,999 further iterations a run.
+        QTest::newRow("repeat ended by a string") << "var j := 0; repeat j += 1; 'until' (j >= 10000000); j + a" << 10
+                                                 << 10000000.0;
+    }
+
     void loopsOfEveryEvaluationShareOneBudget()
     {
+        QFETCH(QString, text);
+        QFETCH(int, runsThatFit);
+        QFETCH(double, loopValue);
         ExpressionEvaluator evaluator;
-        evaluator.setExpression(QStringLiteral("var s := 0; for (var i := 0; i < 999999; i += 1) { s += 1; }; s + a"),
-                                {QStringLiteral("a")});
+        evaluator.setExpression(text, {QStringLiteral("a")});
         QVERIFY2(evaluator.isValid(), qPrintable(evaluator.errorText()));
-        // 100 runs of 999,999 iterations fit into 100,000,000; the next run does not.
-        for (int run = 0; run < 100; ++run) {
-            QCOMPARE(evaluator.evaluate({double(run)}), 999999.0 + run);
+        for (int run = 0; run < runsThatFit; ++run) {
+            QCOMPARE(evaluator.evaluate({double(run)}), loopValue + run);
             QVERIFY(!evaluator.evaluationStopped());
         }
-        QCOMPARE(evaluator.evaluate({100.0}), 0.0);
+        QCOMPARE(evaluator.evaluate({1.0}), 0.0);
         QVERIFY(evaluator.evaluationStopped());
         QVERIFY2(evaluator.errorText().startsWith(QStringLiteral("The loops ran more than 100000000 times in all")),
                  qPrintable(evaluator.errorText()));
         // Spent is spent for every later evaluation, until a new compile starts a new budget.
-        QCOMPARE(evaluator.evaluate({101.0}), 0.0);
+        QCOMPARE(evaluator.evaluate({1.0}), 0.0);
         QVERIFY(evaluator.evaluationStopped());
-        evaluator.setExpressionText(QStringLiteral("var s := 0; for (var i := 0; i < 999999; i += 1) { s += 1; }; s + a"));
+        evaluator.setExpressionText(text);
         QVERIFY(!evaluator.evaluationStopped());
-        QCOMPARE(evaluator.evaluate({1.0}), 1000000.0);
+        QCOMPARE(evaluator.evaluate({1.0}), loopValue + 1);
         QVERIFY(!evaluator.evaluationStopped());
     }
 
