@@ -19,6 +19,9 @@ struct ExpressionEngine;
 // evaluation then gives 0.0. An evaluation that fails gives 0.0 too, and sets evaluationStopped()
 // and errorText(); so does every evaluation once the loops of all evaluations since the last
 // compile, nested loops included, have run more than a hundred million times in all.
+// A compile or an evaluation that runs out of memory (past the MemoryBudget the caller holds) fails
+// the same way, with errorText() saying so; the library's objects may then be half updated, so the
+// evaluator is only fit to be destroyed.
 class ExpressionEvaluator
 {
 public:
