@@ -1,6 +1,7 @@
 #include "expressioncolumnedit.h"
 
 #include "expressionevaluator.h"
+#include "memorybudget.h"
 #include "segyfieldtables.h"
 #include "segytraceheadertablemodel.h"
 
@@ -49,7 +50,11 @@ ExpressionColumnEdit::Status ExpressionColumnEdit::compute(const QVector<TarvelS
     m_errorText.clear();
     m_refusedTrace = -1;
     m_refusedValue = 0.0;
+    // Allocated before the budget is taken: the budget is the expression's alone.
+    QVector<int> values(records.size());
 
+    // Declared before the evaluator, so that the evaluator's memory is freed before the cap is lifted.
+    const MemoryBudget budget(MemoryBudget::expressionBytes);
     ExpressionEvaluator evaluator;
     evaluator.setExpression(m_text, TarvelSEG::segyTraceHeaderTrMnemonics);
     if (!evaluator.isValid()) {
@@ -61,7 +66,6 @@ ExpressionColumnEdit::Status ExpressionColumnEdit::compute(const QVector<TarvelS
     // Only the fields the expression names are read: a million traces stay quick.
     const QVector<int> used = evaluator.usedVariables();
     const std::vector<double> noValues;
-    QVector<int> values(records.size());
     for (int row = 0; row < records.size(); ++row) {
         const TarvelSEG::SegyTraceHeader* record = records.at(row);
         for (const int column : used) {

@@ -20,7 +20,9 @@ public:
 
     // Each trace sees its own displayed field values under their mnemonics (any case) and its
     // file-order index as ROWIDX; see storableValue for how results become integers. The loops of
-    // all traces share one iteration budget: past it the edit is Stopped.
+    // all traces share one iteration budget: past it the edit is Stopped. Compiling and evaluating
+    // may take MemoryBudget::expressionBytes beyond what the program holds (on Linux): a compile
+    // that needs more is NotCompiled, an evaluation Stopped, and errorText() says so.
     ExpressionColumnEdit(const QString& text, int targetColumn);
 
     Status compute(const QVector<TarvelSEG::SegyTraceHeader*>& records);

@@ -4,10 +4,12 @@
 
 #include "expressionengine.h"
 #include "loopbudgetsplicer.h"
+#include "memorybudget.h"
 
 #include <algorithm>
 #include <deque>
 #include <limits>
+#include <new>
 #include <string>
 
 namespace {
@@ -32,6 +34,14 @@ QString errorModeName(int mode)
     case exprtk::parser_error::e_helper: return QStringLiteral("Helper Error");
     default: return QStringLiteral("Unknown Error");
     }
+}
+
+// An allocation past the budget the caller holds (or one the system refuses) throws std::bad_alloc.
+QString memoryRefusal(const char* consequence)
+{
+    return QStringLiteral("The expression needs more than %1 GiB of memory; %2.\n")
+        .arg(MemoryBudget::expressionBytes >> 30)
+        .arg(QLatin1String(consequence));
 }
 
 enum class Compiled { Yes, WithErrors, WithoutLoopBudget };
@@ -167,6 +177,9 @@ void ExpressionEvaluator::setExpression(const QString& text, const QStringList& 
         m_engine->symbolTable.add_variable(toUtf8(rowIndexName), m_rowIndex);
         m_engine->symbolTable.add_constants();
         compileStoredText();
+    } catch (const std::bad_alloc&) {
+        m_compiled = false;
+        m_errorText = memoryRefusal("it was not compiled");
     } catch (...) {
         m_compiled = false;
     }
@@ -235,8 +248,12 @@ double ExpressionEvaluator::evaluate(const std::vector<double>& values)
     budget.startEvaluation();
     double result = 0.0;
     bool failed = false;
+    bool outOfMemory = false;
     try {
         result = m_engine->expression.value();
+    } catch (const std::bad_alloc&) {
+        failed = true;
+        outOfMemory = true;
     } catch (...) {
         failed = true;
     }
@@ -244,7 +261,9 @@ double ExpressionEvaluator::evaluate(const std::vector<double>& values)
     if (!failed && !budget.spent() && !budget.uncountedLoopStopped())
         return result;
     m_evaluationStopped = true;
-    if (budget.spent())
+    if (outOfMemory)
+        m_errorText = memoryRefusal("the evaluation was stopped");
+    else if (budget.spent())
         m_errorText = QStringLiteral("The loops ran more than %1 times in all; the evaluation was stopped.\n")
                           .arg(LoopBudget::iterationLimit);
     else if (budget.uncountedLoopStopped())

@@ -20,6 +20,9 @@ struct ExpressionEngine;
 // and errorText(); so does every evaluation once the loops of all evaluations since the last
 // compile, nested loops included, have run more than a hundred million times in all, and one in
 // which a loop tried to run without being counted.
+// A compile or an evaluation that runs out of memory (past the MemoryBudget the caller holds) fails
+// the same way, with errorText() saying so; the library's objects may then be half updated, so the
+// evaluator is only fit to be destroyed.
 class ExpressionEvaluator
 {
 public:

@@ -240,6 +240,9 @@ private slots:
         QTest::newRow("-2.9 truncates to -2") << "-2.9" << column("TR_CODE") << QVector<int>(traceCount, -2);
         QTest::newRow("32-bit limits") << "ROWIDX % 2 == 0 ? 2147483647.9 : -2147483648.9" << column("CDP_X")
                                        << QVector<int>{2147483647, -2147483647 - 1, 2147483647, -2147483647 - 1, 2147483647};
+        // Within the memory budget, also under AddressSanitizer (the refusals are tested without it).
+        QTest::newRow("a vector of 10,000,000 elements") << "var v[10000000]; v[9999999] := TR_NO; v[9999999] * 2"
+                                                          << column("CDP_Y") << QVector<int>{2, 4, 6, 8, 10};
     }
 
     void resultsFillTheCurrentColumn()
