@@ -513,11 +513,12 @@ void TestMainWindow::saveFollowsTheCurrentTabsEdits()
     QCOMPARE(view.labels(), QStringList {"a.sgy"});
     QVERIFY(!view.action("actionSave")->isEnabled());
 
-    // With the last tab gone, Save keeps its state and does nothing.
+    // With the last tab gone there is nothing to save, and Save does nothing.
     table = view.tabs()->widget(0)->findChild<QTableView*>(QStringLiteral("tracesTableView"));
     QVERIFY(table->model()->setData(table->model()->index(0, 0), 77));
-    view.action("actionClose_tab")->trigger();
     QVERIFY(view.action("actionSave")->isEnabled());
+    view.action("actionClose_tab")->trigger();
+    QVERIFY(!view.action("actionSave")->isEnabled());
     view.action("actionSave")->trigger();
     QCOMPARE(view.tabs()->count(), 0);
     QCOMPARE(discard.messages.size(), 2);
