@@ -102,7 +102,11 @@ int exitThroughTheMenu(MainWindow& window)
         window.findChild<QAction*>(QStringLiteral("action_Exit"))->trigger();
         notEnded.start(0);
     });
-    return QCoreApplication::exec();
+    const int code = QCoreApplication::exec();
+    // The questions asked on the way were the last windows shown, and closing them queued a quit:
+    // delivered later, it would end every event loop after this one, a later message box's too.
+    QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+    return code;
 }
 
 QMimeData* urlData(const QList<QUrl>& urls)
