@@ -35,8 +35,10 @@ public:
     [[nodiscard]] bool isModified() const;
     // Whether the last openFile loaded its file; a tab whose load failed has nothing to save or export.
     [[nodiscard]] bool isLoaded() const;
-    // Whether this tab holds, or is loading, the file at `path`, also when reached through
-    // another path (a symbolic link, `..`); a tab whose load failed holds no file.
+    // Whether this tab holds, or is loading, the file now at `path` as it last saw it, also when
+    // reached through another path (a hard or symbolic link, `..`). A file put at the tab's path in
+    // place of its own, or written to by another program since, is not held; a tab whose load
+    // failed, or that was opened from a device, holds no file.
     [[nodiscard]] bool holdsFile(const QString& path) const;
 
     void fillTextHeader(const QString& text);
@@ -109,8 +111,8 @@ private:
     bool modified = false;
     enum class LoadState { None, Loading, Loaded, Failed };
     LoadState loadState = LoadState::None;
-    // The loaded file's path with links and `..` resolved; empty for a device.
-    QString canonicalPath;
+    // The path the file was opened by; empty for a device.
+    QString openedPath;
     bool batchEditing = false;
     TarvelSEG::SEGYReader reader;
     SegyTraceHeaderTableModel* tableModel = nullptr;
