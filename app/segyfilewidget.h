@@ -46,7 +46,9 @@ public:
     [[nodiscard]] QString textHeaderLines() const;
 
     // Writes the edits back into the file; true when everything was written, and the tab is then
-    // no longer modified. A failure shows a warning and keeps every edit.
+    // no longer modified. A failure shows a warning and keeps every edit. When the file changed on
+    // disk since this tab last saw it, the user is asked first; declining writes nothing, keeps
+    // every edit and returns false.
     bool saveChanges();
     void exportTextHeader();
     void exportBinaryHeader();
@@ -103,6 +105,9 @@ private:
     // The textual-header view's lines, each cut or padded to exactly 80 characters.
     [[nodiscard]] QStringList fixedWidthTextHeaderLines() const;
     void setShownFieldsChecked(bool checked);
+    // True when the file is as this tab last saw it, or the user chose to write over the changes
+    // made to it since.
+    bool mayWriteOverTheFileOnDisk();
     // Writes through a QSaveFile so that a failed export leaves any existing file intact.
     void exportWith(const QString& filter, bool (SEGYFileWidget::*writer)(QIODevice*));
     [[nodiscard]] QList<int> visibleSourceColumns() const;

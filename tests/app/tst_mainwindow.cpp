@@ -94,9 +94,10 @@ quint32 firstTraceNumberInFile(const QString& path)
     return reader.traceHeadersRef().first()->TR_NO;
 }
 
-// Where the first trace's TR_NO is stored in the fixtures, and 777 as they store it.
+// Where the first trace's TR_NO is stored in the fixtures, and 777 and 4242 as they store it.
 constexpr qint64 firstTraceNumberOffset = 3600;
 const QByteArray traceNumber777 = QByteArray::fromHex("00000309");
+const QByteArray traceNumber4242 = QByteArray::fromHex("00001092");
 
 // Moves the file's modification time on by `seconds`, leaving its bytes alone.
 bool shiftModificationTime(const QString& path, int seconds)
@@ -187,6 +188,8 @@ private slots:
     void closingWithUnsavedEditsAsksFirst_data();
     void closingWithUnsavedEditsAsksFirst();
     void leavingAsksOncePerModifiedTab();
+    void saveAsksBeforeWritingOverAChangeOnDisk_data();
+    void saveAsksBeforeWritingOverAChangeOnDisk();
     void openDialogOpensEveryChosenFileInOrder();
     void aboutShowsTitleAndVersion();
     void logoFollowsTheTheme_data();
@@ -788,6 +791,85 @@ void TestMainWindow::leavingAsksOncePerModifiedTab()
         QCOMPARE(exitThroughTheMenu(window), 0);
         QCOMPARE(responder.messages.size(), 2);
     }
+}
+
+void TestMainWindow::saveAsksBeforeWritingOverAChangeOnDisk_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("changedOnDisk");
+    // The answer to the changed-on-disk question, when it comes.
+    QTest::addColumn<int>("answer");
+    QTest::newRow("save, file unchanged") << "save" << false << int(QMessageBox::NoButton);
+    QTest::newRow("save, changed, cancel") << "save" << true << int(QMessageBox::Cancel);
+    QTest::newRow("save, changed, save anyway") << "save" << true << int(QMessageBox::Save);
+    QTest::newRow("closing the tab, changed, cancel") << "close tab" << true << int(QMessageBox::Cancel);
+    QTest::newRow("closing the tab, changed, save anyway") << "close tab" << true << int(QMessageBox::Save);
+    QTest::newRow("closing the window, changed, cancel") << "close window" << true << int(QMessageBox::Cancel);
+}
+
+void TestMainWindow::saveAsksBeforeWritingOverAChangeOnDisk()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, changedOnDisk);
+    QFETCH(int, answer);
+    const QString file = freshFixture(QStringLiteral("changed.sgy"));
+    MainWindow window;
+    WindowView view {window};
+    window.openFile(file);
+    auto* tab = qobject_cast<SEGYFileWidget*>(view.tabs()->widget(0));
+    QAbstractItemModel* table = tableOf(tab);
+    QVERIFY(table->setData(table->index(0, 0), 4242));
+    // Another program writes into the textual header, which this tab leaves alone.
+    if (changedOnDisk)
+        QVERIFY(writeAsAnotherProgram(file, 0, QByteArrayLiteral("NEW")));
+    const QByteArray onDisk = readAll(file);
+
+    QList<QMessageBox::StandardButton> answers;
+    QStringList asked;
+    if (way != "save") {
+        answers << QMessageBox::Save;
+        asked << QStringLiteral("Unsaved changes");
+    }
+    if (changedOnDisk) {
+        answers << QMessageBox::StandardButton(answer);
+        asked << QStringLiteral("Save");
+    }
+    ModalResponder responder(QString(), answers);
+    bool closed = false;
+    if (way == "save") {
+        view.action("actionSave")->trigger();
+    } else if (way == "close tab") {
+        view.action("actionClose_tab")->trigger();
+        closed = view.tabs()->count() == 0;
+    } else {
+        closed = window.close();
+    }
+
+    QCOMPARE(responder.titles, asked);
+    if (changedOnDisk) {
+        const QString question = responder.messages.last();
+        QVERIFY2(question.contains(QDir::toNativeSeparators(file)) && question.contains(QStringLiteral("changed on disk")),
+                 qPrintable(question));
+    }
+    const bool written = answer != QMessageBox::Cancel;
+    QCOMPARE(closed, way != "save" && written);
+    QByteArray expected = onDisk;
+    if (written)
+        expected.replace(int(firstTraceNumberOffset), traceNumber4242.size(), traceNumber4242);
+    QCOMPARE(readAll(file).toHex(), expected.toHex());
+    if (closed)
+        return;
+    QCOMPARE(tab->isModified(), !written);
+    QCOMPARE(view.action("actionSave")->isEnabled(), !written);
+    QCOMPARE(table->data(table->index(0, 0)).toInt(), 4242);
+    if (!written)
+        return;
+
+    // This tab's own write is no change on disk: the next save asks nothing.
+    QVERIFY(table->setData(table->index(0, 0), 777));
+    view.action("actionSave")->trigger();
+    QCOMPARE(responder.titles, asked);
+    QCOMPARE(firstTraceNumberInFile(file), 777u);
 }
 
 void TestMainWindow::openDialogOpensEveryChosenFileInOrder()
