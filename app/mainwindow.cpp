@@ -216,8 +216,9 @@ void MainWindow::tabToggleActionToggled(int idx)
         idx = ui->tabWidget->currentIndex();
     if (idx >= 0 && idx < entries.size())
         entries.at(idx)->setChecked(true);
-    if (SEGYFileWidget* tab = currentFileWidget())
-        ui->actionSave->setEnabled(tab->isModified());
+    // With no tab left there is nothing to save.
+    const SEGYFileWidget* tab = currentFileWidget();
+    ui->actionSave->setEnabled(tab && tab->isModified());
     updateTabActions();
 }
 

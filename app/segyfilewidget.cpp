@@ -144,9 +144,11 @@ bool SEGYFileWidget::isLoaded() const
 
 bool SEGYFileWidget::holdsFile(const QString& path) const
 {
-    if (canonicalPath.isEmpty() || (loadState != LoadState::Loading && loadState != LoadState::Loaded))
+    if (openedPath.isEmpty() || (loadState != LoadState::Loading && loadState != LoadState::Loaded))
         return false;
-    return QFileInfo(path).canonicalFilePath() == canonicalPath;
+    // The file itself rather than its name: a name may reach it through a hard link, and the same
+    // name may now reach a file that took its place.
+    return TarvelSEG::SegyFileIdentity::atPath(path).sameVersionAs(reader.lastSeenVersion());
 }
 
 void SEGYFileWidget::clearViews()
@@ -157,7 +159,7 @@ void SEGYFileWidget::clearViews()
     modified = false;
     textHeaderEdited = false;
     loadState = LoadState::None;
-    canonicalPath.clear();
+    openedPath.clear();
 }
 
 void SEGYFileWidget::openFile(const QString& fileName)
@@ -166,7 +168,7 @@ void SEGYFileWidget::openFile(const QString& fileName)
     const QFileInfo info(fileName);
     if (!info.exists())
         return;
-    canonicalPath = info.canonicalFilePath();
+    openedPath = fileName;
     loadState = LoadState::Loading;
     // Opening a folder, FIFO or device would block or read without end: refuse it up front.
     if (!info.isFile()) {

@@ -35,8 +35,10 @@ public:
     [[nodiscard]] bool isModified() const;
     // Whether the last openFile loaded its file; a tab whose load failed has nothing to save or export.
     [[nodiscard]] bool isLoaded() const;
-    // Whether this tab holds, or is loading, the file at `path`, also when reached through
-    // another path (a symbolic link, `..`); a tab whose load failed holds no file.
+    // Whether this tab holds, or is loading, the file now at `path` as it last saw it, also when
+    // reached through another path (a hard or symbolic link, `..`). A file put at the tab's path in
+    // place of its own, or written to by another program since, is not held; a tab whose load
+    // failed, or that was opened from a device, holds no file.
     [[nodiscard]] bool holdsFile(const QString& path) const;
 
     void fillTextHeader(const QString& text);
@@ -44,7 +46,9 @@ public:
     [[nodiscard]] QString textHeaderLines() const;
 
     // Writes the edits back into the file; true when everything was written, and the tab is then
-    // no longer modified. A failure shows a warning and keeps every edit.
+    // no longer modified. A failure shows a warning and keeps every edit. When the file changed on
+    // disk since this tab last saw it, the user is asked first; declining writes nothing, keeps
+    // every edit and returns false.
     bool saveChanges();
     void exportTextHeader();
     void exportBinaryHeader();
@@ -101,6 +105,9 @@ private:
     // The textual-header view's lines, each cut or padded to exactly 80 characters.
     [[nodiscard]] QStringList fixedWidthTextHeaderLines() const;
     void setShownFieldsChecked(bool checked);
+    // True when the file is as this tab last saw it, or the user chose to write over the changes
+    // made to it since.
+    bool mayWriteOverTheFileOnDisk();
     // Writes through a QSaveFile so that a failed export leaves any existing file intact.
     void exportWith(const QString& filter, bool (SEGYFileWidget::*writer)(QIODevice*));
     [[nodiscard]] QList<int> visibleSourceColumns() const;
@@ -109,8 +116,8 @@ private:
     bool modified = false;
     enum class LoadState { None, Loading, Loaded, Failed };
     LoadState loadState = LoadState::None;
-    // The loaded file's path with links and `..` resolved; empty for a device.
-    QString canonicalPath;
+    // The path the file was opened by; empty for a device.
+    QString openedPath;
     bool batchEditing = false;
     TarvelSEG::SEGYReader reader;
     SegyTraceHeaderTableModel* tableModel = nullptr;

@@ -41,6 +41,11 @@ bool finishWriting(QTextStream& stream, QIODevice* device)
 
 bool SEGYFileWidget::saveChanges()
 {
+    const QSet<int> traces = tableModel->modifiedRows();
+    // Declined, nothing is written and nothing failed: no warning follows.
+    if ((textHeaderEdited || !traces.isEmpty()) && !mayWriteOverTheFileOnDisk())
+        return false;
+
     bool ok = true;
 
     // Only an edited header is written: an untouched one keeps its own bytes (NULs, an ASCII
@@ -57,7 +62,6 @@ bool SEGYFileWidget::saveChanges()
             ok = false;
     }
 
-    const QSet<int> traces = tableModel->modifiedRows();
     if (!traces.isEmpty()) {
         if (reader.saveTraceHeaders(traces)) {
             // Forgetting the marks resets the model, which silently takes the table's current cell
@@ -85,6 +89,21 @@ bool SEGYFileWidget::saveChanges()
     // Everything is in the file: closing the tab now loses nothing.
     modified = false;
     return true;
+}
+
+bool SEGYFileWidget::mayWriteOverTheFileOnDisk()
+{
+    // A device tab has no path to look at. A path that names no regular file now holds nothing to
+    // lose: the reader refuses it, and the save's own warning says so.
+    const auto atPath = TarvelSEG::SegyFileIdentity::atPath(openedPath);
+    if (!atPath.isValid() || atPath.sameVersionAs(reader.lastSeenVersion()))
+        return true;
+    // Every edited record is written whole, so whatever another program wrote to it would be lost.
+    return QMessageBox::warning(this, tr("Save"),
+                                tr("%1 has changed on disk since it was loaded. Save your changes over it anyway?")
+                                    .arg(QDir::toNativeSeparators(openedPath)),
+                                QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel)
+           == QMessageBox::Save;
 }
 
 void SEGYFileWidget::exportTextHeader()

@@ -115,6 +115,7 @@ bool SEGYReader::loadOpenedDevice(bool binaryHeaderOnly)
 {
     if (auto* file = qobject_cast<QFileDevice*>(m_device))
         m_loadedFile = SegyFileIdentity::of(*file);
+    m_lastSeenVersion = m_loadedFile;
     int status = StatusOk;
     readBinaryHeader(&status);
     if (status != StatusOk)
@@ -158,6 +159,7 @@ void SEGYReader::closeDevice(bool deferDeletion)
         delete m_device;
     m_device = nullptr;
     m_loadedFile = SegyFileIdentity();
+    m_lastSeenVersion = SegyFileIdentity();
     m_loadedPath.clear();
 }
 
@@ -286,6 +288,11 @@ const QString& SEGYReader::errors() const
 const QString& SEGYReader::fileName() const
 {
     return m_fileName;
+}
+
+const SegyFileIdentity& SEGYReader::lastSeenVersion() const
+{
+    return m_lastSeenVersion;
 }
 
 double SEGYReader::minSample() const

@@ -57,6 +57,10 @@ public:
     [[nodiscard]] QVector<SegyTraceHeaderExtension*> traceHeaderExtensions() const;
     [[nodiscard]] const QString& errors() const;
     [[nodiscard]] const QString& fileName() const;
+    // The loaded file as this reader last saw it: at load, or right after its own last write. The
+    // file now at the path differs from it when another program has written to it or replaced it
+    // since. Invalid when the file was given as a device that is not a file.
+    [[nodiscard]] const SegyFileIdentity& lastSeenVersion() const;
 
     // Sample decoding (minSample and maxSample live with the loader in segyreader.cpp).
     // Buffers are allocated with new[] and released by the caller with delete[].
@@ -107,6 +111,9 @@ private:
     // Opens the closed device in the given mode; a QFile only on the loaded path's regular file.
     bool openDevice(QIODevice::OpenMode mode);
     bool writeAt(qint64 offset, const char* data, qint64 size);
+    // Flushes the writes, notes the file as they left it and reopens it read-only; false when
+    // `written` is false or the flush fails.
+    bool endWrites(bool written);
     bool writeTraceHeaderRun(const std::vector<int>& traces, std::size_t first, std::size_t last);
     // --- end of those helpers ---
 
@@ -116,6 +123,8 @@ private:
     SegyFileIdentity m_loadedFile;
     // Its path, by which a QFile device is reopened (a QFile opened from a handle has no name).
     QString m_loadedPath;
+    // The same file as last seen, its size and time taken again after each write of this reader.
+    SegyFileIdentity m_lastSeenVersion;
     int m_byteOrder = UndefinedByteOrder;
     qint64 m_fileSize = 0;
     QString m_errors;

@@ -102,6 +102,19 @@ bool SEGYReader::writeAt(qint64 offset, const char* data, qint64 size)
     return true;
 }
 
+bool SEGYReader::endWrites(bool written)
+{
+    bool ok = written;
+    if (auto* file = qobject_cast<QFileDevice*>(m_device)) {
+        ok = file->flush() && ok;
+        // Taken from the handle written through, before it is closed: this reader's own writes are
+        // no change made by someone else, whether or not every byte went out.
+        m_lastSeenVersion = SegyFileIdentity::of(*file);
+    }
+    reopenDevice(QIODevice::ReadOnly);
+    return ok;
+}
+
 bool SEGYReader::saveTextHeader(const QByteArray& text, SegyTextEncoding encoding)
 {
     if (!openDeviceForWriting())
@@ -110,10 +123,7 @@ bool SEGYReader::saveTextHeader(const QByteArray& text, SegyTextEncoding encodin
     const QByteArray latin1 = text.left(SegyTextHeaderSize).leftJustified(SegyTextHeaderSize, ' ');
     const QByteArray block = encoding == SegyTextEncoding::Ebcdic ? SegyTextCodec::toEbcdic(latin1) : latin1;
 
-    bool ok = writeAt(0, block.constData(), block.size());
-    if (auto* file = qobject_cast<QFileDevice*>(m_device))
-        ok = file->flush() && ok;
-    reopenDevice(QIODevice::ReadOnly);
+    const bool ok = endWrites(writeAt(0, block.constData(), block.size()));
     // Both readings of the header now show what the file holds.
     if (ok)
         std::memcpy(m_textHeader.data(), block.constData(), size_t(block.size()));
@@ -178,10 +188,7 @@ bool SEGYReader::saveTraceHeaders(const QSet<int>& traces)
         ok = writeTraceHeaderRun(valid, first, last);
         first = last + 1;
     }
-    if (auto* file = qobject_cast<QFileDevice*>(m_device))
-        ok = file->flush() && ok;
-    reopenDevice(QIODevice::ReadOnly);
-    return ok;
+    return endWrites(ok);
 }
 
 } // namespace TarvelSEG

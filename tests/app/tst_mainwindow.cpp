@@ -30,6 +30,9 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace {
 
 // Read access to the window's parts by their object names.
@@ -91,6 +94,39 @@ quint32 firstTraceNumberInFile(const QString& path)
     return reader.traceHeadersRef().first()->TR_NO;
 }
 
+// Where the first trace's TR_NO is stored in the fixtures, and 777 and 4242 as they store it.
+constexpr qint64 firstTraceNumberOffset = 3600;
+const QByteArray traceNumber777 = QByteArray::fromHex("00000309");
+const QByteArray traceNumber4242 = QByteArray::fromHex("00001092");
+
+// Moves the file's modification time on by `seconds`, leaving its bytes alone.
+bool shiftModificationTime(const QString& path, int seconds)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime);
+    return file.setFileTime(modified.addSecs(seconds), QFileDevice::FileModificationTime);
+}
+
+// Another program's write: the bytes put in place at `offset`, the size kept, and the file's time
+// moved on a minute, so that it differs from any time seen before even on a coarse clock.
+bool writeAsAnotherProgram(const QString& path, qint64 offset, const QByteArray& bytes)
+{
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite) || !file.seek(offset) || file.write(bytes) != bytes.size())
+            return false;
+    }
+    return shiftModificationTime(path, 60);
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
 // Chooses File > Exit inside a running event loop, as a user does: 0 when the program was asked to
 // end, 7 when it was not.
 int exitThroughTheMenu(MainWindow& window)
@@ -102,7 +138,11 @@ int exitThroughTheMenu(MainWindow& window)
         window.findChild<QAction*>(QStringLiteral("action_Exit"))->trigger();
         notEnded.start(0);
     });
-    return QCoreApplication::exec();
+    const int code = QCoreApplication::exec();
+    // The questions asked on the way were the last windows shown, and closing them queued a quit:
+    // delivered later, it would end every event loop after this one, a later message box's too.
+    QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+    return code;
 }
 
 QMimeData* urlData(const QList<QUrl>& urls)
@@ -127,6 +167,9 @@ private slots:
     void missingPathChangesNothing();
     void openingAnOpenFileShowsItsTab_data();
     void openingAnOpenFileShowsItsTab();
+    void openingAgainAfterAWriteFollowsTheFile_data();
+    void openingAgainAfterAWriteFollowsTheFile();
+    void editsThroughTwoHardLinksLandInTheOneFile();
     void failedLoadIsAnnouncedAndExportsNothing_data();
     void failedLoadIsAnnouncedAndExportsNothing();
     void closingATabRemovesItsEntryAndReleasesIt_data();
@@ -145,6 +188,8 @@ private slots:
     void closingWithUnsavedEditsAsksFirst_data();
     void closingWithUnsavedEditsAsksFirst();
     void leavingAsksOncePerModifiedTab();
+    void saveAsksBeforeWritingOverAChangeOnDisk_data();
+    void saveAsksBeforeWritingOverAChangeOnDisk();
     void openDialogOpensEveryChosenFileInOrder();
     void aboutShowsTitleAndVersion();
     void logoFollowsTheTheme_data();
@@ -153,7 +198,8 @@ private slots:
 
 private:
     [[nodiscard]] QString path(const QString& name) const { return dir.filePath(name); }
-    // A fresh copy of the 40-trace fixture under `name`.
+    // A fresh copy of the 40-trace fixture under `name`, last modified an hour ago so that any
+    // write moves its time.
     [[nodiscard]] QString freshFixture(const QString& name) const;
 
     QTemporaryDir dir;
@@ -176,7 +222,7 @@ QString TestMainWindow::freshFixture(const QString& name) const
     // A test that failed half-way may have left a folder in the file's place.
     QDir(file).removeRecursively();
     QFile::remove(file);
-    if (!QFile::copy(path("a.sgy"), file))
+    if (!QFile::copy(path("a.sgy"), file) || !shiftModificationTime(file, -3600))
         qFatal("cannot copy the fixture to %s", qPrintable(file));
     return file;
 }
@@ -255,6 +301,7 @@ void TestMainWindow::openingAnOpenFileShowsItsTab_data()
     QTest::newRow("the same path") << "a.sgy";
     QTest::newRow("through a parent folder") << "sub/../a.sgy";
     QTest::newRow("through a symbolic link") << "link.sgy";
+    QTest::newRow("through a hard link") << "hard.sgy";
 }
 
 void TestMainWindow::openingAnOpenFileShowsItsTab()
@@ -263,6 +310,8 @@ void TestMainWindow::openingAnOpenFileShowsItsTab()
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sub")));
     QFile::remove(path("link.sgy"));
     QVERIFY(QFile::link(path("a.sgy"), path("link.sgy")));
+    QFile::remove(path("hard.sgy"));
+    QCOMPARE(::link(QFile::encodeName(path("a.sgy")).constData(), QFile::encodeName(path("hard.sgy")).constData()), 0);
     MainWindow window;
     WindowView view {window};
     window.openFile(path("a.sgy"));
@@ -275,6 +324,88 @@ void TestMainWindow::openingAnOpenFileShowsItsTab()
     QCOMPARE(view.entries(), view.labels());
     QCOMPARE(view.currentLabel(), QStringLiteral("a.sgy"));
     QCOMPARE(view.checkedEntries(), QList<int> {0});
+}
+
+void TestMainWindow::openingAgainAfterAWriteFollowsTheFile_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<bool>("newTab");
+    QTest::newRow("this tab's own save") << "own save" << false;
+    QTest::newRow("deleted and written anew") << "written anew" << true;
+    QTest::newRow("another file renamed over it") << "renamed over" << true;
+    QTest::newRow("rewritten in place by another program") << "in place" << true;
+}
+
+void TestMainWindow::openingAgainAfterAWriteFollowsTheFile()
+{
+    QFETCH(QString, writer);
+    QFETCH(bool, newTab);
+    const QString file = freshFixture(QStringLiteral("rewritten.sgy"));
+    MainWindow window;
+    WindowView view {window};
+    ModalResponder responder(QString(), {QMessageBox::Cancel});
+    window.openFile(file);
+    QWidget* first = view.tabs()->widget(0);
+
+    // Each writer leaves the first trace numbered 777.
+    if (writer == "own save") {
+        QVERIFY(tableOf(first)->setData(tableOf(first)->index(0, 0), 777));
+        view.action("actionSave")->trigger();
+    } else if (writer == "in place") {
+        QVERIFY(writeAsAnotherProgram(file, firstTraceNumberOffset, traceNumber777));
+    } else {
+        QByteArray bytes = readAll(file);
+        bytes.replace(int(firstTraceNumberOffset), traceNumber777.size(), traceNumber777);
+        if (writer == "written anew") {
+            QVERIFY(QFile::remove(file));
+            QVERIFY(writeFile(file, bytes));
+        } else {
+            const QString other = file + QStringLiteral(".new");
+            QVERIFY(writeFile(other, bytes));
+            QCOMPARE(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()), 0);
+        }
+    }
+    QCOMPARE(firstTraceNumberInFile(file), 777u);
+
+    window.openFile(file);
+
+    QCOMPARE(view.tabs()->count(), newTab ? 2 : 1);
+    QCOMPARE(view.tabs()->currentIndex(), view.tabs()->count() - 1);
+    QAbstractItemModel* shown = tableOf(view.tabs()->currentWidget());
+    QCOMPARE(shown->data(shown->index(0, 0)).toInt(), 777);
+    // The first tab goes on showing the file it loaded.
+    if (newTab)
+        QCOMPARE(tableOf(first)->data(tableOf(first)->index(0, 0)).toInt(), 1);
+    QVERIFY(responder.messages.isEmpty());
+}
+
+void TestMainWindow::editsThroughTwoHardLinksLandInTheOneFile()
+{
+    const QString file = freshFixture(QStringLiteral("linked.sgy"));
+    const QString link = path("linked-too.sgy");
+    QFile::remove(link);
+    QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);
+    MainWindow window;
+    WindowView view {window};
+    ModalResponder responder(QString(), {QMessageBox::Cancel});
+    constexpr int srcXColumn = 21;
+
+    window.openFile(file);
+    QAbstractItemModel* table = tableOf(view.tabs()->widget(0));
+    QVERIFY(table->setData(table->index(0, 0), 4242));
+    view.action("actionSave")->trigger();
+    // Opened by its other name, the file is the tab that just saved it: the next edit goes on
+    // top of the first one instead of into a stale copy of the record.
+    window.openFile(link);
+    QCOMPARE(view.tabs()->count(), 1);
+    QVERIFY(table->setData(table->index(0, srcXColumn), -5));
+    view.action("actionSave")->trigger();
+
+    QVERIFY(responder.messages.isEmpty());
+    TarvelSEG::SEGYReader reader;
+    QVERIFY(reader.loadFromFile(link, false));
+    QCOMPARE(reader.traceHeadersRef().first()->TR_NO, 4242u);
+    QCOMPARE(reader.traceHeadersRef().first()->SRC_X, -5);
 }
 
 void TestMainWindow::failedLoadIsAnnouncedAndExportsNothing_data()
@@ -513,11 +644,12 @@ void TestMainWindow::saveFollowsTheCurrentTabsEdits()
     QCOMPARE(view.labels(), QStringList {"a.sgy"});
     QVERIFY(!view.action("actionSave")->isEnabled());
 
-    // With the last tab gone, Save keeps its state and does nothing.
+    // With the last tab gone there is nothing to save, and Save does nothing.
     table = view.tabs()->widget(0)->findChild<QTableView*>(QStringLiteral("tracesTableView"));
     QVERIFY(table->model()->setData(table->model()->index(0, 0), 77));
-    view.action("actionClose_tab")->trigger();
     QVERIFY(view.action("actionSave")->isEnabled());
+    view.action("actionClose_tab")->trigger();
+    QVERIFY(!view.action("actionSave")->isEnabled());
     view.action("actionSave")->trigger();
     QCOMPARE(view.tabs()->count(), 0);
     QCOMPARE(discard.messages.size(), 2);
@@ -659,6 +791,85 @@ void TestMainWindow::leavingAsksOncePerModifiedTab()
         QCOMPARE(exitThroughTheMenu(window), 0);
         QCOMPARE(responder.messages.size(), 2);
     }
+}
+
+void TestMainWindow::saveAsksBeforeWritingOverAChangeOnDisk_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("changedOnDisk");
+    // The answer to the changed-on-disk question, when it comes.
+    QTest::addColumn<int>("answer");
+    QTest::newRow("save, file unchanged") << "save" << false << int(QMessageBox::NoButton);
+    QTest::newRow("save, changed, cancel") << "save" << true << int(QMessageBox::Cancel);
+    QTest::newRow("save, changed, save anyway") << "save" << true << int(QMessageBox::Save);
+    QTest::newRow("closing the tab, changed, cancel") << "close tab" << true << int(QMessageBox::Cancel);
+    QTest::newRow("closing the tab, changed, save anyway") << "close tab" << true << int(QMessageBox::Save);
+    QTest::newRow("closing the window, changed, cancel") << "close window" << true << int(QMessageBox::Cancel);
+}
+
+void TestMainWindow::saveAsksBeforeWritingOverAChangeOnDisk()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, changedOnDisk);
+    QFETCH(int, answer);
+    const QString file = freshFixture(QStringLiteral("changed.sgy"));
+    MainWindow window;
+    WindowView view {window};
+    window.openFile(file);
+    auto* tab = qobject_cast<SEGYFileWidget*>(view.tabs()->widget(0));
+    QAbstractItemModel* table = tableOf(tab);
+    QVERIFY(table->setData(table->index(0, 0), 4242));
+    // Another program writes into the textual header, which this tab leaves alone.
+    if (changedOnDisk)
+        QVERIFY(writeAsAnotherProgram(file, 0, QByteArrayLiteral("NEW")));
+    const QByteArray onDisk = readAll(file);
+
+    QList<QMessageBox::StandardButton> answers;
+    QStringList asked;
+    if (way != "save") {
+        answers << QMessageBox::Save;
+        asked << QStringLiteral("Unsaved changes");
+    }
+    if (changedOnDisk) {
+        answers << QMessageBox::StandardButton(answer);
+        asked << QStringLiteral("Save");
+    }
+    ModalResponder responder(QString(), answers);
+    bool closed = false;
+    if (way == "save") {
+        view.action("actionSave")->trigger();
+    } else if (way == "close tab") {
+        view.action("actionClose_tab")->trigger();
+        closed = view.tabs()->count() == 0;
+    } else {
+        closed = window.close();
+    }
+
+    QCOMPARE(responder.titles, asked);
+    if (changedOnDisk) {
+        const QString question = responder.messages.last();
+        QVERIFY2(question.contains(QDir::toNativeSeparators(file)) && question.contains(QStringLiteral("changed on disk")),
+                 qPrintable(question));
+    }
+    const bool written = answer != QMessageBox::Cancel;
+    QCOMPARE(closed, way != "save" && written);
+    QByteArray expected = onDisk;
+    if (written)
+        expected.replace(int(firstTraceNumberOffset), traceNumber4242.size(), traceNumber4242);
+    QCOMPARE(readAll(file).toHex(), expected.toHex());
+    if (closed)
+        return;
+    QCOMPARE(tab->isModified(), !written);
+    QCOMPARE(view.action("actionSave")->isEnabled(), !written);
+    QCOMPARE(table->data(table->index(0, 0)).toInt(), 4242);
+    if (!written)
+        return;
+
+    // This tab's own write is no change on disk: the next save asks nothing.
+    QVERIFY(table->setData(table->index(0, 0), 777));
+    view.action("actionSave")->trigger();
+    QCOMPARE(responder.titles, asked);
+    QCOMPARE(firstTraceNumberInFile(file), 777u);
 }
 
 void TestMainWindow::openDialogOpensEveryChosenFileInOrder()

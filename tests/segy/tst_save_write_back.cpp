@@ -4,6 +4,7 @@
 #include "namedpipes.h"
 #include "segyfieldtables.h"
 #include "segyfixturewriter.h"
+#include "segyfileidentity.h"
 #include "segyreader.h"
 #include "segytestfiles.h"
 
@@ -15,8 +16,15 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace TarvelSEG;
 
@@ -67,6 +75,15 @@ bool saveEdit(SEGYReader& reader, bool textHeader)
     return textHeader ? reader.saveTextHeader("EDITED") : reader.saveTraceHeaders({2});
 }
 
+#ifdef Q_OS_UNIX
+// Sets the file's modification time to the nanosecond, leaving its bytes alone.
+bool setModified(const QString& path, qint64 seconds, long nanoseconds)
+{
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(seconds), nanoseconds}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+#endif
+
 // A buffer that can refuse to be opened for writing or fail after a number of bytes.
 class FailingBuffer : public QBuffer
 {
@@ -104,6 +121,10 @@ private slots:
     void savesEditedTraceHeadersByteExact();
     void refusesAnotherFileAndSavesOnceTheLoadedOneIsBack_data();
     void refusesAnotherFileAndSavesOnceTheLoadedOneIsBack();
+#ifdef Q_OS_UNIX
+    void lastSeenVersionChangesOnlyWithAnotherWrite_data();
+    void lastSeenVersionChangesOnlyWithAnotherWrite();
+#endif
     void reportsDeviceFailures_data();
     void reportsDeviceFailures();
     void traceBeyondFourGiBIsReadAndWrittenAtItsTrueOffset();
@@ -280,6 +301,64 @@ void TestSaveWriteBack::refusesAnotherFileAndSavesOnceTheLoadedOneIsBack()
     QVERIFY(samples);
     delete[] samples;
 }
+
+#ifdef Q_OS_UNIX
+void TestSaveWriteBack::lastSeenVersionChangesOnlyWithAnotherWrite_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("sameVersion");
+    QTest::newRow("none") << "none" << true;
+    QTest::newRow("this reader saved the textual header") << "own textual header" << true;
+    QTest::newRow("this reader saved trace headers") << "own trace headers" << true;
+    QTest::newRow("reached through a hard link") << "hard link" << true;
+    QTest::newRow("modified again a microsecond later") << "a microsecond later" << false;
+    QTest::newRow("grown by a byte, same time") << "grown" << false;
+    QTest::newRow("replaced by a copy of the same size and time") << "replaced" << false;
+}
+
+void TestSaveWriteBack::lastSeenVersionChangesOnlyWithAnotherWrite()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, sameVersion);
+    // A time long past, with a fraction that a millisecond clock would cut: every write moves it,
+    // and a change within its millisecond shows only to the nanosecond.
+    constexpr qint64 seconds = 1600000000;
+    constexpr long nanoseconds = 123456789;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("seen.sgy");
+    QVERIFY(tracesFile(BigEndian, 10).writeTo(path));
+    QVERIFY(setModified(path, seconds, nanoseconds));
+
+    SEGYReader reader;
+    QVERIFY(reader.loadFromFile(path));
+    const SegyFileIdentity loaded = reader.lastSeenVersion();
+    QVERIFY(SegyFileIdentity::atPath(path).sameVersionAs(loaded));
+
+    QString looked = path;
+    if (change == "own textual header" || change == "own trace headers") {
+        editTrace(*reader.traceHeaders().at(2), 2);
+        QVERIFY(saveEdit(reader, change == "own textual header"));
+        // The write did move the file's time: only the reader's note of it keeps the two alike.
+        QVERIFY(!SegyFileIdentity::atPath(path).sameVersionAs(loaded));
+    } else if (change == "hard link") {
+        looked = dir.filePath("link.sgy");
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(looked).constData()), 0);
+    } else if (change == "a microsecond later") {
+        QVERIFY(setModified(path, seconds, nanoseconds + 1000));
+    } else if (change == "grown") {
+        QFile file(path);
+        QVERIFY(file.resize(file.size() + 1));
+        QVERIFY(setModified(path, seconds, nanoseconds));
+    } else if (change == "replaced") {
+        const QString copy = dir.filePath("copy.sgy");
+        QVERIFY(QFile::copy(path, copy));
+        QVERIFY(setModified(copy, seconds, nanoseconds));
+        QCOMPARE(std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()), 0);
+    }
+
+    QCOMPARE(SegyFileIdentity::atPath(looked).sameVersionAs(reader.lastSeenVersion()), sameVersion);
+}
+#endif
 
 void TestSaveWriteBack::reportsDeviceFailures_data()
 {
