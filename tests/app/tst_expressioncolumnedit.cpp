@@ -6,6 +6,7 @@
 #include "expression/expressioncolumnedit.h"
 #include "segyfieldtables.h"
 #include "segyfixturewriter.h"
+#include "tracerecords.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -163,21 +164,6 @@ QVector<int> fromArray(const int (&values)[traceCount])
 {
     return QVector<int>(std::begin(values), std::end(values));
 }
-
-// Trace headers in memory, trace sequence numbers 1, 2, 3 ...: the column edit without a file.
-struct TraceRecords {
-    explicit TraceRecords(int count)
-        : headers(count)
-    {
-        for (int i = 0; i < count; ++i) {
-            headers[i].TR_NO = i + 1;
-            pointers << &headers[i];
-        }
-    }
-
-    QVector<SegyTraceHeader> headers;
-    QVector<SegyTraceHeader*> pointers;
-};
 
 // f(ROWIDX) for every row of `rows`.
 QVector<int> perRow(int rows, const std::function<int(int)>& f)

@@ -5,6 +5,7 @@
 #include "expression/expressioncolumnedit.h"
 #include "expression/memorybudget.h"
 #include "segyfieldtables.h"
+#include "tracerecords.h"
 
 #include <QFile>
 #include <QTest>
@@ -50,21 +51,6 @@ bool restartPeak()
     QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
     return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
 }
-
-// Trace headers in memory, trace sequence numbers 1, 2, 3.
-struct TraceRecords {
-    TraceRecords()
-        : headers(traceCount)
-    {
-        for (int i = 0; i < traceCount; ++i) {
-            headers[i].TR_NO = i + 1;
-            pointers << &headers[i];
-        }
-    }
-
-    QVector<TarvelSEG::SegyTraceHeader> headers;
-    QVector<TarvelSEG::SegyTraceHeader*> pointers;
-};
 
 // A function, not a constant: the field tables may not exist yet while constants are made.
 int targetColumn()
@@ -168,7 +154,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(Status, status);
         QFETCH(QString, message);
-        const TraceRecords records;
+        const TraceRecords records(traceCount);
         const rlimit before = dataLimit();
         QVERIFY(restartPeak());
         const quint64 resident = statusBytes("VmRSS");
@@ -202,7 +188,7 @@ private slots:
     void expressionsOfOrdinarySizeRun()
     {
         QFETCH(QString, text);
-        const TraceRecords records;
+        const TraceRecords records(traceCount);
         const rlimit before = dataLimit();
         ExpressionColumnEdit edit(text, targetColumn());
         QCOMPARE(edit.compute(records.pointers), Status::Computed);
@@ -223,7 +209,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(Status, status);
-        const TraceRecords records;
+        const TraceRecords records(traceCount);
         const rlimit before = dataLimit();
         ExpressionColumnEdit edit(text, targetColumn());
         QCOMPARE(edit.compute(records.pointers), status);
