@@ -57,9 +57,10 @@ public:
     [[nodiscard]] QVector<SegyTraceHeaderExtension*> traceHeaderExtensions() const;
     [[nodiscard]] const QString& errors() const;
     [[nodiscard]] const QString& fileName() const;
-    // The loaded file as this reader last saw it: at load, or right after its own last write. The
-    // file now at the path differs from it when another program has written to it or replaced it
-    // since. Invalid when the file was given as a device that is not a file.
+    // The loaded file as this reader last saw it: at load, or as its own last write left it when
+    // that write began on the file as last seen. The file now at the path differs from it when
+    // another program has written to it or replaced it since, also when this reader has written
+    // over that change since. Invalid when the file was given as a device that is not a file.
     [[nodiscard]] const SegyFileIdentity& lastSeenVersion() const;
 
     // Sample decoding (minSample and maxSample live with the loader in segyreader.cpp).
@@ -100,8 +101,9 @@ private:
     bool traceOffsets(int trace, qint64* headerOffset, qint64* dataOffset) const;
 
     // --- helpers of sample decoding and write-back (kept by their own sources) ---
-    // Reopens the device read-write, refusing a file that is no longer the loaded one; when that
-    // fails, the device is reopened read-only where it can be.
+    // Reopens the device read-write, refusing a file that is no longer the loaded one, and notes
+    // whether it is still as last seen; when that fails, the device is reopened read-only where it
+    // can be.
     bool openDeviceForWriting();
     // The device open for reading, reopened when a failed save left it closed.
     bool openDeviceForReading();
@@ -111,8 +113,8 @@ private:
     // Opens the closed device in the given mode; a QFile only on the loaded path's regular file.
     bool openDevice(QIODevice::OpenMode mode);
     bool writeAt(qint64 offset, const char* data, qint64 size);
-    // Flushes the writes, notes the file as they left it and reopens it read-only; false when
-    // `written` is false or the flush fails.
+    // Flushes the writes and reopens the file read-only; a write that began on the file as last
+    // seen notes it as the close left it. False when `written` is false or the flush fails.
     bool endWrites(bool written);
     bool writeTraceHeaderRun(const std::vector<int>& traces, std::size_t first, std::size_t last);
     // --- end of those helpers ---
@@ -123,8 +125,12 @@ private:
     SegyFileIdentity m_loadedFile;
     // Its path, by which a QFile device is reopened (a QFile opened from a handle has no name).
     QString m_loadedPath;
-    // The same file as last seen, its size and time taken again after each write of this reader.
+    // The same file as last seen, its size and time taken again after each write of this reader
+    // that began on it.
     SegyFileIdentity m_lastSeenVersion;
+    // The file was as last seen when it was opened for the current write: what that write leaves
+    // is then all this reader's own, and nothing another program wrote goes unseen.
+    bool m_writingOverLastSeen = false;
     int m_byteOrder = UndefinedByteOrder;
     qint64 m_fileSize = 0;
     QString m_errors;

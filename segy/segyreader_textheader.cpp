@@ -72,13 +72,17 @@ bool SEGYReader::openDeviceForWriting()
 {
     if (!m_device)
         return false;
-    if (m_device->isOpen() && m_device->isWritable())
-        return true;
-    if (reopenDevice(QIODevice::ReadWrite) && m_device->isWritable())
-        return true;
-    // Samples stay readable while the loaded file can still be read.
-    reopenDevice(QIODevice::ReadOnly);
-    return false;
+    const bool writable = (m_device->isOpen() && m_device->isWritable())
+                          || (reopenDevice(QIODevice::ReadWrite) && m_device->isWritable());
+    if (!writable) {
+        // Samples stay readable while the loaded file can still be read.
+        reopenDevice(QIODevice::ReadOnly);
+        return false;
+    }
+    // Looked at on the handle about to be written through, so that no change can slip in between.
+    auto* file = qobject_cast<QFileDevice*>(m_device);
+    m_writingOverLastSeen = file && SegyFileIdentity::of(*file).sameVersionAs(m_lastSeenVersion);
+    return true;
 }
 
 bool SEGYReader::openDeviceForReading()
@@ -105,13 +109,15 @@ bool SEGYReader::writeAt(qint64 offset, const char* data, qint64 size)
 bool SEGYReader::endWrites(bool written)
 {
     bool ok = written;
-    if (auto* file = qobject_cast<QFileDevice*>(m_device)) {
+    auto* file = qobject_cast<QFileDevice*>(m_device);
+    if (file)
         ok = file->flush() && ok;
-        // Taken from the handle written through, before it is closed: this reader's own writes are
-        // no change made by someone else, whether or not every byte went out.
+    // Closing writes what a failed flush left in the buffer once more, and even a write that fails
+    // may move the file's time: the file as this reader's writes left it is known only once it is
+    // closed, so it is taken from the handle that the reopen checked to be the loaded file. Over a
+    // change it had not seen, it keeps the older record: its records still lack that change.
+    if (reopenDevice(QIODevice::ReadOnly) && file && m_writingOverLastSeen)
         m_lastSeenVersion = SegyFileIdentity::of(*file);
-    }
-    reopenDevice(QIODevice::ReadOnly);
     return ok;
 }
 

@@ -190,6 +190,7 @@ private slots:
     void leavingAsksOncePerModifiedTab();
     void saveAsksBeforeWritingOverAChangeOnDisk_data();
     void saveAsksBeforeWritingOverAChangeOnDisk();
+    void saveOverAnUnseenChangeLeavesItUnseen();
     void openDialogOpensEveryChosenFileInOrder();
     void aboutShowsTitleAndVersion();
     void logoFollowsTheTheme_data();
@@ -865,11 +866,49 @@ void TestMainWindow::saveAsksBeforeWritingOverAChangeOnDisk()
     if (!written)
         return;
 
-    // This tab's own write is no change on disk: the next save asks nothing.
+    // This tab's own write is no change on disk: the next save asks nothing. Written over a change
+    // the tab has not seen, the file still holds that change: the next save asks again.
+    if (changedOnDisk) {
+        responder.answers << QMessageBox::Save;
+        asked << QStringLiteral("Save");
+    }
     QVERIFY(table->setData(table->index(0, 0), 777));
     view.action("actionSave")->trigger();
     QCOMPARE(responder.titles, asked);
     QCOMPARE(firstTraceNumberInFile(file), 777u);
+}
+
+void TestMainWindow::saveOverAnUnseenChangeLeavesItUnseen()
+{
+    const QString file = freshFixture(QStringLiteral("unseen.sgy"));
+    MainWindow window;
+    WindowView view {window};
+    window.openFile(file);
+    QWidget* first = view.tabs()->widget(0);
+    QAbstractItemModel* table = tableOf(first);
+    constexpr int srcXColumn = 21;
+
+    // Another program numbers the first trace 777; this tab edits the second and saves over it.
+    QVERIFY(writeAsAnotherProgram(file, firstTraceNumberOffset, traceNumber777));
+    QVERIFY(table->setData(table->index(1, srcXColumn), -5));
+    ModalResponder responder(QString(), {QMessageBox::Save, QMessageBox::Cancel});
+    view.action("actionSave")->trigger();
+    QCOMPARE(firstTraceNumberInFile(file), 777u);
+
+    // The tab still shows the first trace as loaded: saving it must not pass without a question.
+    QVERIFY(table->setData(table->index(0, srcXColumn), -6));
+    view.action("actionSave")->trigger();
+    QCOMPARE(responder.titles, (QStringList {"Save", "Save"}));
+    QVERIFY2(responder.messages.last().contains(QStringLiteral("changed on disk")), qPrintable(responder.messages.last()));
+    QCOMPARE(firstTraceNumberInFile(file), 777u);
+
+    // Opened again, the file gets a tab that shows it as it is.
+    window.openFile(file);
+    QCOMPARE(view.tabs()->count(), 2);
+    QAbstractItemModel* shown = tableOf(view.tabs()->currentWidget());
+    QCOMPARE(shown->data(shown->index(0, 0)).toInt(), 777);
+    QCOMPARE(shown->data(shown->index(1, srcXColumn)).toInt(), -5);
+    QCOMPARE(table->data(table->index(0, 0)).toInt(), 1);
 }
 
 void TestMainWindow::openDialogOpensEveryChosenFileInOrder()

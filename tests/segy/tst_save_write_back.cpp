@@ -82,6 +82,21 @@ bool setModified(const QString& path, qint64 seconds, long nanoseconds)
     const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(seconds), nanoseconds}};
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
+
+// A file whose close after writing moves its modification time on a second, as QFile writing its
+// buffer once more at close does when that write fails part-way on a full disk.
+class TimeMovingCloseFile : public QFile
+{
+public:
+    using QFile::QFile;
+
+    void close() override
+    {
+        if (isOpen() && isWritable())
+            setFileTime(fileTime(FileModificationTime).addSecs(1), FileModificationTime);
+        QFile::close();
+    }
+};
 #endif
 
 // A buffer that can refuse to be opened for writing or fail after a number of bytes.
@@ -124,6 +139,8 @@ private slots:
 #ifdef Q_OS_UNIX
     void lastSeenVersionChangesOnlyWithAnotherWrite_data();
     void lastSeenVersionChangesOnlyWithAnotherWrite();
+    void ownWriteIsSeenAsTheCloseLeftIt_data();
+    void ownWriteIsSeenAsTheCloseLeftIt();
 #endif
     void reportsDeviceFailures_data();
     void reportsDeviceFailures();
@@ -314,6 +331,7 @@ void TestSaveWriteBack::lastSeenVersionChangesOnlyWithAnotherWrite_data()
     QTest::newRow("modified again a microsecond later") << "a microsecond later" << false;
     QTest::newRow("grown by a byte, same time") << "grown" << false;
     QTest::newRow("replaced by a copy of the same size and time") << "replaced" << false;
+    QTest::newRow("this reader saved over another program's change") << "own save over another" << false;
 }
 
 void TestSaveWriteBack::lastSeenVersionChangesOnlyWithAnotherWrite()
@@ -343,6 +361,11 @@ void TestSaveWriteBack::lastSeenVersionChangesOnlyWithAnotherWrite()
     } else if (change == "hard link") {
         looked = dir.filePath("link.sgy");
         QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(looked).constData()), 0);
+    } else if (change == "own save over another") {
+        // The records read at load do not show that change, and a save of them does not either.
+        QVERIFY(setModified(path, seconds, nanoseconds + 1000));
+        editTrace(*reader.traceHeaders().at(2), 2);
+        QVERIFY(saveEdit(reader, false));
     } else if (change == "a microsecond later") {
         QVERIFY(setModified(path, seconds, nanoseconds + 1000));
     } else if (change == "grown") {
@@ -357,6 +380,32 @@ void TestSaveWriteBack::lastSeenVersionChangesOnlyWithAnotherWrite()
     }
 
     QCOMPARE(SegyFileIdentity::atPath(looked).sameVersionAs(reader.lastSeenVersion()), sameVersion);
+}
+
+void TestSaveWriteBack::ownWriteIsSeenAsTheCloseLeftIt_data()
+{
+    QTest::addColumn<bool>("textHeader");
+    QTest::newRow("textual header") << true;
+    QTest::newRow("trace headers") << false;
+}
+
+void TestSaveWriteBack::ownWriteIsSeenAsTheCloseLeftIt()
+{
+    QFETCH(bool, textHeader);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("closing.sgy");
+    QVERIFY(tracesFile(BigEndian, 10).writeTo(path));
+    auto* file = new TimeMovingCloseFile(path);
+    QVERIFY(file->open(QIODevice::ReadOnly));
+    SEGYReader reader;
+    QVERIFY(reader.loadFromDevice(file, path));
+    editTrace(*reader.traceHeaders().at(2), 2);
+
+    // Twice: the second save starts from the file as the first one left it.
+    for (int save = 0; save < 2; ++save) {
+        saveEdit(reader, textHeader);
+        QVERIFY2(SegyFileIdentity::atPath(path).sameVersionAs(reader.lastSeenVersion()), qPrintable(QString::number(save)));
+    }
 }
 #endif
 
