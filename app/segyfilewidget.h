@@ -106,7 +106,8 @@ private:
     [[nodiscard]] QStringList fixedWidthTextHeaderLines() const;
     void setShownFieldsChecked(bool checked);
     // True when the file is as this tab last saw it, or the user chose to write over the changes
-    // made to it since.
+    // made to it since. False, after a warning that says why, when the path names another file or
+    // the loaded file at another size, which the save could not write.
     bool mayWriteOverTheFileOnDisk();
     // Writes through a QSaveFile so that a failed export leaves any existing file intact.
     void exportWith(const QString& filter, bool (SEGYFileWidget::*writer)(QIODevice*));

@@ -42,7 +42,7 @@ bool finishWriting(QTextStream& stream, QIODevice* device)
 bool SEGYFileWidget::saveChanges()
 {
     const QSet<int> traces = tableModel->modifiedRows();
-    // Declined, nothing is written and nothing failed: no warning follows.
+    // Declined, or refused with a warning of its own: nothing is written, and no second warning follows.
     if ((textHeaderEdited || !traces.isEmpty()) && !mayWriteOverTheFileOnDisk())
         return false;
 
@@ -98,10 +98,22 @@ bool SEGYFileWidget::mayWriteOverTheFileOnDisk()
     const auto atPath = TarvelSEG::SegyFileIdentity::atPath(openedPath);
     if (!atPath.isValid() || atPath.sameVersionAs(reader.lastSeenVersion()))
         return true;
+    const QString shownPath = QDir::toNativeSeparators(openedPath);
+    // The reader writes only into the file it loaded, at the size it loaded: offering to save over
+    // anything else would end in a failed save after the user said yes.
+    if (!atPath.sameFileAs(reader.loadedFile())) {
+        const QString text = atPath.sameFileAtAnySizeAs(reader.loadedFile())
+                                 ? tr("The changes were not written: the size of %1 has changed since it was loaded. "
+                                      "They are kept, so you can try again.")
+                                 : tr("The changes were not written: %1 now names another file. "
+                                      "They are kept, so you can try again.");
+        QMessageBox::warning(this, tr("Save"), text.arg(shownPath));
+        return false;
+    }
     // Every edited record is written whole, so whatever another program wrote to it would be lost.
     return QMessageBox::warning(this, tr("Save"),
                                 tr("%1 has changed on disk since it was loaded. Save your changes over it anyway?")
-                                    .arg(QDir::toNativeSeparators(openedPath)),
+                                    .arg(shownPath),
                                 QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel)
            == QMessageBox::Save;
 }

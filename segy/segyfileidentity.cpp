@@ -92,10 +92,15 @@ SegyFileIdentity SegyFileIdentity::atPath(const QString& path)
 
 #endif
 
-bool SegyFileIdentity::sameFileAs(const SegyFileIdentity& other) const
+bool SegyFileIdentity::sameFileAtAnySizeAs(const SegyFileIdentity& other) const
 {
     return m_valid && other.m_valid && m_device == other.m_device && m_inode == other.m_inode
-           && m_canonicalPath == other.m_canonicalPath && m_size == other.m_size;
+           && m_canonicalPath == other.m_canonicalPath;
+}
+
+bool SegyFileIdentity::sameFileAs(const SegyFileIdentity& other) const
+{
+    return sameFileAtAnySizeAs(other) && m_size == other.m_size;
 }
 
 bool SegyFileIdentity::sameVersionAs(const SegyFileIdentity& other) const

@@ -26,6 +26,8 @@ public:
     [[nodiscard]] static SegyFileIdentity atPath(const QString& path);
 
     [[nodiscard]] bool isValid() const { return m_valid; }
+    // Both identities are known and name the same file, whatever its size.
+    [[nodiscard]] bool sameFileAtAnySizeAs(const SegyFileIdentity& other) const;
     // Both identities are known and name the same file at the same size.
     [[nodiscard]] bool sameFileAs(const SegyFileIdentity& other) const;
     // The same file at the same size, and last modified at the same moment: nobody wrote to it in between.

@@ -290,6 +290,11 @@ const QString& SEGYReader::fileName() const
     return m_fileName;
 }
 
+const SegyFileIdentity& SEGYReader::loadedFile() const
+{
+    return m_loadedFile;
+}
+
 const SegyFileIdentity& SEGYReader::lastSeenVersion() const
 {
     return m_lastSeenVersion;

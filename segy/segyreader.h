@@ -57,6 +57,9 @@ public:
     [[nodiscard]] QVector<SegyTraceHeaderExtension*> traceHeaderExtensions() const;
     [[nodiscard]] const QString& errors() const;
     [[nodiscard]] const QString& fileName() const;
+    // The file opened by the load, at the size it had then: the only file, at the only size, that
+    // the saves write into. Invalid when the file was given as a device that is not a file.
+    [[nodiscard]] const SegyFileIdentity& loadedFile() const;
     // The loaded file as this reader last saw it: at load, or as its own last write left it when
     // that write began on the file as last seen. The file now at the path differs from it when
     // another program has written to it or replaced it since, also when this reader has written

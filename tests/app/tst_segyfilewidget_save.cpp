@@ -24,9 +24,11 @@
 #include <QTreeWidget>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace TarvelSEG;
 
@@ -279,6 +281,72 @@ private slots:
         QCOMPARE(readAll(path).toHex(), expected.bytes().toHex());
         QVERIFY(modelOf(tab)->modifiedRows().isEmpty());
         QVERIFY(!tab.isModified());
+    }
+
+    void saveThatCannotReachTheLoadedFileSaysWhy_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("another file of the same size renamed over it")
+            << "renamed over" << "now names another file";
+        QTest::newRow("the link it was opened through turned to another file of the same size")
+            << "link turned" << "now names another file";
+        QTest::newRow("100 bytes appended") << "appended" << "has changed since it was loaded";
+    }
+
+    void saveThatCannotReachTheLoadedFileSaysWhy()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, reason);
+        const QString loaded = writeFixture(threeTraces(), "loaded.sgy");
+        SegyFixtureWriter otherWriter = threeTraces();
+        otherWriter.traceHeader = [](int, SegyTraceHeader& header) { header.SRC_X = 5; };
+        const QString other = writeFixture(otherWriter, "other.sgy");
+        // A second name keeps the loaded file within reach when another is renamed over it.
+        const QString kept = dir.filePath("kept.sgy");
+        QFile::remove(kept);
+        QCOMPARE(::link(QFile::encodeName(loaded).constData(), QFile::encodeName(kept).constData()), 0);
+        QString opened = loaded;
+        if (change == "link turned") {
+            opened = dir.filePath("through.sgy");
+            QFile::remove(opened);
+            QVERIFY(QFile::link(loaded, opened));
+        }
+
+        SEGYFileWidget tab;
+        tab.openFile(opened);
+        textViewOf(tab)->topLevelItem(2)->setText(0, "C 3 EDITED");
+        QAbstractItemModel* table = tableOf(tab);
+        QVERIFY(table->setData(table->index(1, srcXColumn), 42, Qt::EditRole));
+
+        if (change == "renamed over") {
+            QCOMPARE(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(loaded).constData()), 0);
+        } else if (change == "link turned") {
+            QVERIFY(QFile::remove(opened));
+            QVERIFY(QFile::link(other, opened));
+        } else {
+            QFile file(loaded);
+            QVERIFY(file.open(QIODevice::Append));
+            QCOMPARE(file.write(QByteArray(100, 'x')), qint64(100));
+        }
+        const QStringList files = {kept, opened};
+        QList<QByteArray> before;
+        for (const QString& file : files)
+            before << readAll(file);
+
+        // Told to save over it anyway, the old question would only lead to a second warning.
+        ModalResponder responder(QString(), {QMessageBox::Save});
+        QVERIFY(!tab.saveChanges());
+
+        QCOMPARE(responder.messages.size(), 1);
+        const QString warning = responder.messages.first();
+        QVERIFY2(warning.contains(QDir::toNativeSeparators(opened)) && warning.contains(reason)
+                     && warning.contains("They are kept"),
+                 qPrintable(warning));
+        for (int i = 0; i < files.size(); ++i)
+            QCOMPARE(readAll(files.at(i)).toHex(), before.at(i).toHex());
+        QCOMPARE(modelOf(tab)->modifiedRows(), QSet<int>{1});
+        QVERIFY(tab.isModified());
     }
 
     void savedTextHeaderEditSurvivesACharsetToggle()
