@@ -83,18 +83,27 @@ bool setModified(const QString& path, qint64 seconds, long nanoseconds)
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
-// A file whose close after writing moves its modification time on a second, as QFile writing its
-// buffer once more at close does when that write fails part-way on a full disk.
+// A file whose writes can be made to fail, and whose close after writing moves its modification
+// time on a second, as QFile writing its buffer once more at close does when that write fails
+// part-way on a full disk.
 class TimeMovingCloseFile : public QFile
 {
 public:
     using QFile::QFile;
+
+    bool failWrites = false;
 
     void close() override
     {
         if (isOpen() && isWritable())
             setFileTime(fileTime(FileModificationTime).addSecs(1), FileModificationTime);
         QFile::close();
+    }
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        return failWrites ? -1 : QFile::writeData(data, size);
     }
 };
 #endif
@@ -139,8 +148,8 @@ private slots:
 #ifdef Q_OS_UNIX
     void lastSeenVersionChangesOnlyWithAnotherWrite_data();
     void lastSeenVersionChangesOnlyWithAnotherWrite();
-    void ownWriteIsSeenAsTheCloseLeftIt_data();
-    void ownWriteIsSeenAsTheCloseLeftIt();
+    void ownFailedWriteIsSeenAsTheCloseLeftIt_data();
+    void ownFailedWriteIsSeenAsTheCloseLeftIt();
 #endif
     void reportsDeviceFailures_data();
     void reportsDeviceFailures();
@@ -382,14 +391,14 @@ void TestSaveWriteBack::lastSeenVersionChangesOnlyWithAnotherWrite()
     QCOMPARE(SegyFileIdentity::atPath(looked).sameVersionAs(reader.lastSeenVersion()), sameVersion);
 }
 
-void TestSaveWriteBack::ownWriteIsSeenAsTheCloseLeftIt_data()
+void TestSaveWriteBack::ownFailedWriteIsSeenAsTheCloseLeftIt_data()
 {
     QTest::addColumn<bool>("textHeader");
     QTest::newRow("textual header") << true;
     QTest::newRow("trace headers") << false;
 }
 
-void TestSaveWriteBack::ownWriteIsSeenAsTheCloseLeftIt()
+void TestSaveWriteBack::ownFailedWriteIsSeenAsTheCloseLeftIt()
 {
     QFETCH(bool, textHeader);
     QTemporaryDir dir;
@@ -401,11 +410,13 @@ void TestSaveWriteBack::ownWriteIsSeenAsTheCloseLeftIt()
     QVERIFY(reader.loadFromDevice(file, path));
     editTrace(*reader.traceHeaders().at(2), 2);
 
-    // Twice: the second save starts from the file as the first one left it.
-    for (int save = 0; save < 2; ++save) {
-        saveEdit(reader, textHeader);
-        QVERIFY2(SegyFileIdentity::atPath(path).sameVersionAs(reader.lastSeenVersion()), qPrintable(QString::number(save)));
-    }
+    // A failed save, then its retry, which starts from the file as the failed one left it.
+    file->failWrites = true;
+    QVERIFY(!saveEdit(reader, textHeader));
+    QVERIFY(SegyFileIdentity::atPath(path).sameVersionAs(reader.lastSeenVersion()));
+    file->failWrites = false;
+    QVERIFY(saveEdit(reader, textHeader));
+    QVERIFY(SegyFileIdentity::atPath(path).sameVersionAs(reader.lastSeenVersion()));
 }
 #endif
 
