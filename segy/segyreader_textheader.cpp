@@ -79,7 +79,7 @@ bool SEGYReader::openDeviceForWriting()
         reopenDevice(QIODevice::ReadOnly);
         return false;
     }
-    // Looked at on the handle about to be written through, so that no change can slip in between.
+    // Looked at on the handle about to be written through: the file as this write finds it.
     auto* file = qobject_cast<QFileDevice*>(m_device);
     m_writingOverLastSeen = file && SegyFileIdentity::of(*file).sameVersionAs(m_lastSeenVersion);
     return true;
