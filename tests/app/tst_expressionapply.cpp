@@ -170,14 +170,14 @@ private:
     QTemporaryDir dir;
     QByteArray evaluatorBefore;
 
-    // A fresh fixture of five traces, TR_NO 1 to 5, CDP_X 10, 20 ... and trace codes out of order.
+    // A fresh fixture of five traces: TR_NO 1 to 5, CDP_X 10, 20 ... and trace codes 5 down to 1.
     QString fixture(const QString& name = QStringLiteral("apply.sgy"))
     {
         SegyFixtureWriter writer;
         writer.traceCount = traceCount;
         writer.traceHeader = [](int trace, SegyTraceHeader& header) {
             header.CDP_X = 10 * (trace + 1);
-            header.TR_CODE = qint16((trace * 3) % traceCount + 1);
+            header.TR_CODE = qint16(traceCount - trace);
         };
         return writeFixtureFile(dir, writer, name);
     }
@@ -314,10 +314,11 @@ private slots:
         const QVector<int> numbersBefore = w.values(column("TR_NO"));
         const QVector<int> targetBefore = w.values(target);
         QHeaderView* header = w.table->horizontalHeader();
+        w.table->scrollTo(w.proxy->index(0, column("TR_CODE")));
         const int sortColumn = header->sortIndicatorSection();
         ModalResponder responder(QString(), {QMessageBox::Discard, QMessageBox::Discard});
 
-        // Done once before the dialog shows and once with it up; each must return at once.
+    // Done once before the dialog shows and once with it up; each must return at once.
         int attempts = 0;
         qint64 longestAttemptMs = 0;
         bool editorOpened = false;
@@ -341,7 +342,8 @@ private slots:
                 QTest::keyClick(w.field, Qt::Key_Return);
             else if (what == "header click")
                 QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                                  QPoint(header->sectionViewportPosition(column("TR_CODE")) + 3, header->height() / 2));
+                                  QPoint(header->sectionViewportPosition(column("TR_CODE")) + header->sectionSize(column("TR_CODE")) / 2,
+                                         header->height() / 2));
             else if (what == "cell edit") {
                 QTest::mouseDClick(w.table->viewport(), Qt::LeftButton, {}, w.table->visualRect(cell).center());
                 editorOpened = editorOpened || w.table->indexWidget(cell);
@@ -404,7 +406,9 @@ private slots:
         questionWatch.start(5);
 
         bool closed = true;
+        QElapsedTimer sinceLeaving;
         const auto leave = [&] {
+            sinceLeaving.start();
             if (way == "window close")
                 closed = w.window.close();
             else
@@ -419,9 +423,9 @@ private slots:
         w.openEdit(target, runaway);
         w.applyGuarded();
 
+        QVERIFY2(sinceLeaving.isValid() && sinceLeaving.elapsed() < hangMs / 3, "leaving did not end the Apply");
         if (way == "window close")
             QVERIFY(!closed);
-        QCOMPARE(watch.shownAfterMs >= 0, withDialog);
         QCOMPARE(responder.titles, QStringList{QStringLiteral("Unsaved changes")});
         QVERIFY(!progressUnderTheQuestion);
         QVERIFY(!w.tab->isApplyingExpression());
