@@ -8,6 +8,7 @@
 #include "segytraceheaderfilterproxymodel.h"
 #include "segytraceheadertablemodel.h"
 
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalBlocker>
@@ -38,8 +39,19 @@ void SEGYFileWidget::on_traceEditApplyButton_clicked()
     if (records.size() != rows)
         return;
 
-    ExpressionColumnEdit edit(ui->traceEditExpressionLineEdit->text(), target);
-    switch (edit.compute(records)) {
+    ExpressionColumnEdit edit(ui->traceEditExpressionLineEdit->text(), target, records);
+    QEventLoop loop;
+    connect(&edit, &ExpressionColumnEdit::finished, &loop, &QEventLoop::quit);
+    edit.start();
+    loop.exec();
+    switch (edit.status()) {
+    case ExpressionColumnEdit::Status::Running:
+    case ExpressionColumnEdit::Status::Cancelled:
+        return;
+    case ExpressionColumnEdit::Status::EvaluatorFailed:
+        QMessageBox::warning(this, tr("Expression"),
+                             tr("The expression could not be evaluated: %1\nNothing was changed.").arg(edit.errorText()));
+        return;
     case ExpressionColumnEdit::Status::NotCompiled:
     case ExpressionColumnEdit::Status::Stopped:
         QMessageBox::warning(this, tr("Expression"),
