@@ -4,10 +4,22 @@
 
 #include "evaluationsession.h"
 
+#include <QtGlobal>
+
 #include <cstdio>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+
+#include <sys/prctl.h>
+#endif
 
 int main()
 {
+#ifdef Q_OS_LINUX
+    // An expression that never ends must not outlive a program that was killed or crashed.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
     // Large buffers: the values and results of a million traces pass through them.
     std::setvbuf(stdin, nullptr, _IOFBF, 1 << 20);
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 20);
