@@ -16,6 +16,8 @@ namespace {
 constexpr int tracesPerBlock = 4096;
 // Results go back at least this often while traces are slow, so that the program can show progress.
 constexpr auto resultInterval = std::chrono::milliseconds(100);
+// The clock is read after every slow trace, and after up to this many fast ones.
+constexpr int maxTracesBetweenClockReads = 1024;
 
 } // namespace
 
@@ -59,6 +61,9 @@ EvaluationSession::ExitCode EvaluationSession::run()
     const int fieldCount = used.size();
     int pending = 0;
     auto lastSent = std::chrono::steady_clock::now();
+    auto lastClockRead = lastSent;
+    int tracesBetweenClockReads = 1;
+    int tracesToClockRead = 1;
     for (int blockStart = 0; blockStart < request.traceCount; blockStart += tracesPerBlock) {
         const int blockTraces = std::min(tracesPerBlock, request.traceCount - blockStart);
         if (!readExact(values.data(), size_t(blockTraces) * size_t(fieldCount) * sizeof(double)))
@@ -76,11 +81,20 @@ EvaluationSession::ExitCode EvaluationSession::run()
                 return writeFrames() ? Served : OutputFailed;
             }
             results[size_t(pending++)] = result;
-            const auto now = std::chrono::steady_clock::now();
-            if (pending == maxResultsPerFrame || now - lastSent >= resultInterval) {
+            bool due = pending == maxResultsPerFrame;
+            if (--tracesToClockRead == 0) {
+                const auto now = std::chrono::steady_clock::now();
+                // A clock read costs as much as a simple trace: fast traces read it less and less often.
+                const bool fast = now - lastClockRead < std::chrono::milliseconds(1);
+                tracesBetweenClockReads = fast ? std::min(2 * tracesBetweenClockReads, maxTracesBetweenClockReads) : 1;
+                tracesToClockRead = tracesBetweenClockReads;
+                lastClockRead = now;
+                due = due || now - lastSent >= resultInterval;
+            }
+            if (due) {
                 appendResults(&m_outgoing, results.data(), pending);
                 pending = 0;
-                lastSent = now;
+                lastSent = lastClockRead;
                 if (!writeFrames())
                     return OutputFailed;
             }

@@ -22,7 +22,7 @@ namespace {
 
 // The program's queue of inputs for the evaluator is topped up to this, not filled at once: the
 // values of a million traces need not all sit in memory twice.
-constexpr qint64 inputsQueued = 4 << 20;
+constexpr qint64 inputsQueued = 8 << 20;
 constexpr int inputBytesPerWrite = 1 << 20;
 
 // A result this many representable doubles or fewer from an integer is that integer: a few
@@ -47,6 +47,17 @@ double intendedInteger(double result)
     // Rounding keeps the sign, so the two are never of opposite signs.
     const double nearest = std::round(result);
     return ulpsApart(result, nearest) <= integerToleranceUlps ? nearest : std::trunc(result);
+}
+
+// The number the table shows for a field, as fieldValue gives it for display, without a QVariant
+// per value for the integer fields: a million traces go through here.
+double shownValue(const TarvelSEG::SegyTraceHeader* record, int column)
+{
+    const TarvelSEG::SegyField& field = TarvelSEG::segyTraceHeaderFields[column];
+    if (field.type != TarvelSEG::SegyFieldType::Raw)
+        return double(int(TarvelSEG::readField(record, field)));
+    // The hexadecimal text of raw fields, read as a number.
+    return SegyTraceHeaderTableModel::fieldValue(record, column, Qt::DisplayRole).toDouble();
 }
 
 QString signalName(int number)
@@ -126,9 +137,8 @@ void ExpressionColumnEdit::sendInputs()
         double* value = values.data();
         for (int row = m_tracesSent; row < m_tracesSent + traces; ++row) {
             const TarvelSEG::SegyTraceHeader* record = m_records.at(row);
-            // The value the table shows, raw fields' hexadecimal text included.
             for (const int column : qAsConst(m_fields))
-                *value++ = SegyTraceHeaderTableModel::fieldValue(record, column, Qt::DisplayRole).toDouble();
+                *value++ = shownValue(record, column);
         }
         m_process->write(reinterpret_cast<const char*>(values.data()), qint64(values.size() * sizeof(double)));
         m_tracesSent += traces;
