@@ -129,7 +129,7 @@ void ExpressionColumnEdit::sendInputs()
     if (m_phase != Phase::Evaluating || m_tracesSent == m_records.size())
         return;
     const int fieldCount = m_fields.size();
-    const int tracesPerWrite = std::max(1, inputBytesPerWrite / int(sizeof(double)) / fieldCount);
+    const int tracesPerWrite = std::max(1, inputBytesPerWrite / int(sizeof(double)) / std::max(1, fieldCount));
     std::vector<double> values;
     while (m_tracesSent < m_records.size() && m_process->bytesToWrite() < inputsQueued) {
         const int traces = std::min(tracesPerWrite, m_records.size() - m_tracesSent);

@@ -3,6 +3,7 @@
 
 #include "expression/expressioncolumnedit.h"
 #include "expression/expressionevaluator.h"
+#include "fakeevaluator.h"
 #include "segyfieldtables.h"
 #include "segytraceheadertablemodel.h"
 #include "tracerecords.h"
@@ -113,38 +114,6 @@ QString straightLineDoublings(int doublings)
     return text + QStringLiteral(" 1");
 }
 
-// Points ORLITH_EVALUATOR elsewhere while it lives.
-class EvaluatorOverride
-{
-public:
-    explicit EvaluatorOverride(const QString& program)
-        : m_previous(qgetenv("ORLITH_EVALUATOR"))
-    {
-        qputenv("ORLITH_EVALUATOR", QFile::encodeName(program));
-    }
-    ~EvaluatorOverride()
-    {
-        qputenv("ORLITH_EVALUATOR", m_previous);
-    }
-
-private:
-    QByteArray m_previous;
-};
-
-// Frames as the evaluator writes them, spelled for printf in a shell script: a header of type and
-// payload size, both 32-bit little-endian.
-QString frameBytes(int type, int payloadBytes)
-{
-    QString bytes;
-    for (const quint32 number : {quint32(type), quint32(payloadBytes)})
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes += QStringLiteral("\\%1").arg((number >> shift) & 0xff, 3, 8, QLatin1Char('0'));
-    return bytes;
-}
-
-// The eight bytes of the double 1.0, little-endian.
-const QString one = QStringLiteral("\\000\\000\\000\\000\\000\\000\\360\\077");
-
 } // namespace
 
 class TestEvaluatorProgram : public QObject
@@ -153,18 +122,6 @@ class TestEvaluatorProgram : public QObject
 
 private:
     QTemporaryDir dir;
-
-    // A shell script that stands in for the evaluator program.
-    QString fakeEvaluator(const QString& name, const QString& body)
-    {
-        const QString path = dir.filePath(name);
-        QFile script(path);
-        if (!script.open(QIODevice::WriteOnly) || script.write("#!/bin/sh\n" + body.toUtf8() + '\n') < 0)
-            qFatal("cannot write %s", qPrintable(path));
-        script.close();
-        script.setPermissions(script.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
-        return path;
-    }
 
 private slots:
     void initTestCase()
@@ -336,24 +293,25 @@ private slots:
     {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("message");
-        const QString fieldsNone = frameBytes(1, 0);
-        const QString end = frameBytes(5, 0);
+        const QString fieldsNone = FakeEvaluator::frameHeader(1, 0);
+        const QString end = FakeEvaluator::frameHeader(5, 0);
+        const QString one = FakeEvaluator::one();
         QTest::newRow("crash") << "kill -SEGV $$" << "crashed with signal 11";
         QTest::newRow("killed") << "kill -KILL $$" << "was killed (signal 9)";
         QTest::newRow("exit code") << "exit 3" << "exited with code 3";
         QTest::newRow("garbage") << "echo 'this is not what the program asked for'" << "malformed or short output";
         QTest::newRow("too few results, then the end")
-            << "printf '" + fieldsNone + frameBytes(3, 16) + one + one + end + "'" << "malformed or short output";
+            << "printf '" + fieldsNone + FakeEvaluator::frameHeader(3, 16) + one + one + end + "'" << "malformed or short output";
         QTest::newRow("too few results, then exit")
-            << "printf '" + fieldsNone + frameBytes(3, 16) + one + one + "'" << "malformed or short output";
+            << "printf '" + fieldsNone + FakeEvaluator::frameHeader(3, 16) + one + one + "'" << "malformed or short output";
         QTest::newRow("bytes after the end")
-            << "printf '" + fieldsNone + frameBytes(3, 24) + one + one + one + end + "x'" << "malformed or short output";
+            << "printf '" + fieldsNone + FakeEvaluator::frameHeader(3, 24) + one + one + one + end + "x'" << "malformed or short output";
         QTest::newRow("a results frame of absurd size")
-            << "printf '" + fieldsNone + frameBytes(3, 0x7ffffff8) + "'; exec sleep 30" << "malformed or short output";
+            << "printf '" + fieldsNone + FakeEvaluator::frameHeader(3, 0x7ffffff8) + "'; exec sleep 30" << "malformed or short output";
         QTest::newRow("an error text of absurd size")
-            << "printf '" + frameBytes(2, 0x10000000) + "'; exec sleep 30" << "malformed or short output";
+            << "printf '" + FakeEvaluator::frameHeader(2, 0x10000000) + "'; exec sleep 30" << "malformed or short output";
         QTest::newRow("a field that does not exist")
-            << "printf '" + frameBytes(1, 4) + "\\377\\000\\000\\000'; exec sleep 30" << "malformed or short output";
+            << "printf '" + FakeEvaluator::frameHeader(1, 4) + "\\377\\000\\000\\000'; exec sleep 30" << "malformed or short output";
         QTest::newRow("the end before the fields") << "printf '" + end + "'" << "malformed or short output";
     }
 
@@ -361,7 +319,7 @@ private slots:
     {
         QFETCH(QString, script);
         QFETCH(QString, message);
-        const EvaluatorOverride fake(fakeEvaluator(QStringLiteral("%1.sh").arg(QTest::currentDataTag()).replace(' ', '-'), script));
+        const FakeEvaluator fake(dir.filePath(QStringLiteral("%1.sh").arg(QTest::currentDataTag()).replace(' ', '-')), script);
         const TraceRecords records(traceCount);
         QElapsedTimer timer;
         timer.start();
@@ -377,9 +335,10 @@ private slots:
     void wellFormedOutputOfAFakeIsTaken()
     {
         // The framing the failing fakes above break.
-        const EvaluatorOverride fake(fakeEvaluator(
-            QStringLiteral("well-formed.sh"),
-            "printf '" + frameBytes(1, 0) + frameBytes(3, 16) + one + one + frameBytes(3, 8) + one + frameBytes(5, 0) + "'"));
+        const QString one = FakeEvaluator::one();
+        const FakeEvaluator fake(dir.filePath(QStringLiteral("well-formed.sh")),
+                                 "printf '" + FakeEvaluator::frameHeader(1, 0) + FakeEvaluator::frameHeader(3, 16) + one + one
+                                     + FakeEvaluator::frameHeader(3, 8) + one + FakeEvaluator::frameHeader(5, 0) + "'");
         const TraceRecords records(traceCount);
         ExpressionColumnEdit edit(QStringLiteral("TR_NO"), targetColumn(), records.pointers);
         QCOMPARE(evaluated(edit), Status::Computed);

@@ -4,6 +4,7 @@
 #include "segyfilewidget.h"
 
 #include "expression/expressioncolumnedit.h"
+#include "fakeevaluator.h"
 #include "segyfieldtables.h"
 #include "segyfixturewriter.h"
 #include "tracerecords.h"
@@ -467,6 +468,25 @@ private slots:
         QVERIFY(!tab.widget.isModified());
         // Left open so that the expression can be corrected.
         QVERIFY(tab.edit->isChecked());
+    }
+
+    void failingEvaluatorWritesNothingAndSaysHowItEnded()
+    {
+        Tab tab(writeFixture());
+        const int target = column("CDP_X");
+        const QVector<int> before = tab.values(target);
+        QSignalSpy completed(&tab.widget, &SEGYFileWidget::editingCompleted);
+        const FakeEvaluator crashing(dir.filePath(QStringLiteral("crashing.sh")), QStringLiteral("kill -SEGV $$"));
+        tab.openEdit(target, QStringLiteral("CDP_X + 1"));
+        MessageBoxCatcher boxes;
+        tab.apply->click();
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 30000);
+
+        QVERIFY2(boxes.texts.first().contains(QStringLiteral("could not be evaluated")), qPrintable(boxes.texts.first()));
+        QVERIFY2(boxes.texts.first().contains(QStringLiteral("signal 11")), qPrintable(boxes.texts.first()));
+        QCOMPARE(tab.values(target), before);
+        QCOMPARE(completed.count(), 0);
+        QVERIFY(!tab.widget.isModified());
     }
 
     void oneApplyAppliesOnce_data()
