@@ -1,8 +1,10 @@
 #pragma once
 
+#include "evaluatorprotocol.h"
 #include "segyheaders.h"
 
 #include <QObject>
+#include <QProcess>
 #include <QString>
 #include <QVector>
 
@@ -68,4 +70,38 @@ public:
 signals:
     void progressed(int tracesDone);
     void finished();
+
+private:
+    // How far the evaluator has answered.
+    enum class Phase { AwaitingFields, Evaluating, Answered };
+
+    void sendInputs();
+    void readReplies();
+    // False when the frame does not fit what has come before.
+    bool handleFrame(EvaluatorProtocol::FrameType type, const QByteArray& payload);
+    bool takeResults(const QByteArray& payload);
+    void onProcessFinished(int exitCode, QProcess::ExitStatus exitStatus);
+    void onProcessError(QProcess::ProcessError error);
+    void fail(const QString& text);
+    // Sets the final status, ends the evaluator if it still runs, and sends finished() from the event loop.
+    void conclude(Status status);
+    void stopProcess();
+
+    QString m_text;
+    int m_targetColumn = 0;
+    QVector<TarvelSEG::SegyTraceHeader*> m_records;
+    QProcess* m_process = nullptr;
+    EvaluatorProtocol::FrameReader m_replies;
+    Phase m_phase = Phase::AwaitingFields;
+    // What the evaluator's last frame says, taken once it has exited cleanly.
+    Status m_answer = Status::Running;
+    QVector<int> m_fields;
+    int m_tracesSent = 0;
+    QVector<int> m_received;
+
+    Status m_status = Status::Running;
+    QVector<int> m_values;
+    QString m_errorText;
+    int m_refusedTrace = -1;
+    double m_refusedValue = 0.0;
 };
