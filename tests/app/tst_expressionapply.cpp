@@ -2,6 +2,7 @@
 // else changing the tab meanwhile, leaving the program during an Apply, and evaluators that fail.
 
 #include "expressionapplyrun.h"
+#include "fakeevaluator.h"
 #include "filetabfixtures.h"
 #include "mainwindow.h"
 #include "modalresponder.h"
@@ -26,13 +27,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 using namespace TarvelSEG;
 
 namespace {
 
 constexpr int traceCount = 5;
-const QString runaway = QStringLiteral("var i := 0; while (true) { i += 1 }; i");
+// The library refuses a loop whose condition is the constant true.
+const QString runaway = QStringLiteral("var i := 0; while (i >= 0) { i += 1 }; i");
 // Long enough for any evaluator to start, short enough to end a hung test soon.
 constexpr int hangMs = 30000;
 
@@ -168,7 +171,6 @@ class TestExpressionApply : public QObject
 
 private:
     QTemporaryDir dir;
-    QByteArray evaluatorBefore;
 
     // A fresh fixture of five traces: TR_NO 1 to 5, CDP_X 10, 20 ... and trace codes 5 down to 1.
     QString fixture(const QString& name = QStringLiteral("apply.sgy"))
@@ -182,30 +184,10 @@ private:
         return writeFixtureFile(dir, writer, name);
     }
 
-    // An evaluator standing in for the real one: a shell script of `body`.
-    QString fakeEvaluator(const QString& name, const QByteArray& body)
-    {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write("#!/bin/sh\n" + body + "\n") < 0)
-            qFatal("cannot write %s", qPrintable(path));
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return path;
-    }
-
 private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        evaluatorBefore = qgetenv("ORLITH_EVALUATOR");
-    }
-
-    void cleanup()
-    {
-        if (evaluatorBefore.isNull())
-            qunsetenv("ORLITH_EVALUATOR");
-        else
-            qputenv("ORLITH_EVALUATOR", evaluatorBefore);
     }
 
     void runawayApplyIsCancelledAsAUserWould_data()
@@ -250,9 +232,11 @@ private slots:
                     QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
             });
         });
+        ModalResponder unexpected;
         w.openEdit(target, runaway);
         w.applyGuarded();
 
+        QVERIFY2(unexpected.messages.isEmpty(), qPrintable(unexpected.messages.join('\n')));
         QVERIFY(watch.shownAfterMs >= 0);
         QVERIFY(watch.activeModal);
         QCOMPARE(modality, Qt::WindowModal);
@@ -443,21 +427,24 @@ private slots:
 
     void failingEvaluatorIsReportedAndWritesNothing_data()
     {
-        QTest::addColumn<QByteArray>("script");
-        QTest::addColumn<QString>("says");
-        QTest::newRow("crashes") << QByteArray("kill -SEGV $$") << QString();
-        QTest::newRow("exits with an error") << QByteArray("exit 3") << QString();
-        QTest::newRow("answers garbage") << QByteArray("printf 'garbage\\n\\377\\000'") << QString();
-        QTest::newRow("missing") << QByteArray() << QStringLiteral("missing");
+        // A script in place of the evaluator, or none at all.
+        QTest::addColumn<QString>("script");
+        QTest::newRow("crashes") << "kill -SEGV $$";
+        QTest::newRow("exits with an error") << "exit 3";
+        QTest::newRow("answers garbage") << "printf 'garbage\\n\\377\\000'";
+        QTest::newRow("missing") << QString();
     }
 
     void failingEvaluatorIsReportedAndWritesNothing()
     {
-        QFETCH(QByteArray, script);
-        QFETCH(QString, says);
-        const QString evaluator = script.isEmpty() ? dir.filePath(QStringLiteral("no-such-folder/orlith-evaluate"))
-                                                   : fakeEvaluator(QStringLiteral("fake-evaluator"), script);
-        qputenv("ORLITH_EVALUATOR", evaluator.toLocal8Bit());
+        QFETCH(QString, script);
+        const QString missing = dir.filePath(QStringLiteral("no-such-folder/orlith-evaluate"));
+        std::optional<FakeEvaluator> fake;
+        std::optional<EvaluatorOverride> none;
+        if (script.isEmpty())
+            none.emplace(missing);
+        else
+            fake.emplace(dir.filePath(QStringLiteral("fake-evaluator.sh")), script);
         ApplyWindow w(fixture());
         const int target = column("CDP_X");
         const QVector<int> before = w.values(target);
@@ -470,8 +457,8 @@ private slots:
         QCOMPARE(responder.messages.size(), 1);
         const QString message = responder.messages.first();
         QVERIFY2(message.contains(QStringLiteral("could not be evaluated")), qPrintable(message));
-        if (says == "missing")
-            QVERIFY2(message.contains(evaluator), qPrintable(message));
+        if (none)
+            QVERIFY2(message.contains(missing), qPrintable(message));
         QCOMPARE(w.values(target), before);
         QCOMPARE(completed.count(), 0);
         QVERIFY(!w.tab->isModified());
