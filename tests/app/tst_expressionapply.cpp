@@ -425,6 +425,34 @@ private slots:
         QCOMPARE(responder.messages.size(), 2);
     }
 
+    void exitDuringAnApplyEndsTheProgram()
+    {
+        ApplyWindow w(fixture(QStringLiteral("exit.sgy")));
+        QVERIFY(w.source->setData(w.source->index(0, column("TR_NO")), 4242));
+        const QVector<int> targetBefore = w.values(column("CDP_X"));
+        ModalResponder responder(QString(), {QMessageBox::Discard});
+        ProgressWatch watch([&](QProgressDialog*) { w.action("action_Exit")->trigger(); });
+        bool applyReturned = false;
+        // Inside the program's own event loop, which the Exit ends from within the Apply's.
+        QTimer::singleShot(0, w.tab, [&] {
+            w.openEdit(column("CDP_X"), runaway);
+            w.applyGuarded();
+            applyReturned = true;
+        });
+        QTimer notEnded;
+        notEnded.setSingleShot(true);
+        QObject::connect(&notEnded, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        notEnded.start(hangMs);
+        const int code = QCoreApplication::exec();
+        QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+
+        QCOMPARE(code, 0);
+        QVERIFY(applyReturned);
+        QCOMPARE(responder.titles, QStringList{QStringLiteral("Unsaved changes")});
+        QVERIFY(!visibleProgressDialog());
+        QCOMPARE(w.values(column("CDP_X")), targetBefore);
+    }
+
     void failingEvaluatorIsReportedAndWritesNothing_data()
     {
         // A script in place of the evaluator, or none at all.
