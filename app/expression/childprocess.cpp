@@ -223,8 +223,12 @@ void ChildProcess::readAvailable()
     }
     if (got > 0)
         emit readyRead();
-    if (ended)
+    if (ended) {
         checkExited();
+        // It is ending: look again soon rather than at the next slow poll.
+        if (m_pid > 0)
+            m_exitPoll->start(1);
+    }
 }
 
 qint64 ChildProcess::readOutput(qint64 limit, bool* ended)

@@ -302,7 +302,7 @@ bool ExpressionColumnEdit::storableValue(double result, int column, int* value)
     if (integer < double(std::numeric_limits<qint32>::min()) || integer > double(std::numeric_limits<qint32>::max()))
         return false;
     const int number = int(integer);
-    if (!SegyTraceHeaderTableModel::acceptsValue(column, number))
+    if (!SegyTraceHeaderTableModel::acceptsInteger(column, number))
         return false;
     *value = number;
     return true;
