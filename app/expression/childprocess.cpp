@@ -150,6 +150,11 @@ qint64 ChildProcess::bytesToWrite() const
     return m_queued.size() - m_queuedOffset;
 }
 
+bool ChildProcess::isWritable() const
+{
+    return m_input >= 0 && !m_closeWhenWritten;
+}
+
 void ChildProcess::closeWriteChannel()
 {
     m_closeWhenWritten = true;

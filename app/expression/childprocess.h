@@ -33,6 +33,8 @@ public:
     // Queues `data` for the child's standard input, written as the child takes it.
     void write(const QByteArray& data);
     [[nodiscard]] qint64 bytesToWrite() const;
+    // False once the child's input is closed, or the child stopped reading it: writes go nowhere.
+    [[nodiscard]] bool isWritable() const;
     // Ends the child's input once everything queued is written.
     void closeWriteChannel();
     // What the child has written so far and was not read yet.

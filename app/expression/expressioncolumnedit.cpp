@@ -131,7 +131,8 @@ void ExpressionColumnEdit::sendInputs()
     const int fieldCount = m_fields.size();
     const int tracesPerWrite = std::max(1, inputBytesPerWrite / int(sizeof(double)) / std::max(1, fieldCount));
     std::vector<double> values;
-    while (m_tracesSent < m_records.size() && m_process->bytesToWrite() < inputsQueued) {
+    // A child that has stopped reading is not sent the rest; its end is reported when it comes.
+    while (m_tracesSent < m_records.size() && m_process->isWritable() && m_process->bytesToWrite() < inputsQueued) {
         const int traces = std::min(tracesPerWrite, m_records.size() - m_tracesSent);
         values.resize(size_t(traces) * size_t(fieldCount));
         double* value = values.data();
