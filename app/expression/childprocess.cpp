@@ -33,6 +33,17 @@ void closeDescriptor(int* descriptor)
     *descriptor = -1;
 }
 
+// The notifier may be the one whose signal is being handled: it goes later.
+void closeStream(int* descriptor, QSocketNotifier** notifier)
+{
+    if (*notifier) {
+        (*notifier)->setEnabled(false);
+        (*notifier)->deleteLater();
+        *notifier = nullptr;
+    }
+    closeDescriptor(descriptor);
+}
+
 QString systemError(int number)
 {
     return QString::fromLocal8Bit(std::strerror(number));
@@ -289,22 +300,12 @@ void ChildProcess::reaped(int status)
 
 void ChildProcess::closeInput()
 {
-    if (m_inputNotifier) {
-        m_inputNotifier->setEnabled(false);
-        m_inputNotifier->deleteLater();
-        m_inputNotifier = nullptr;
-    }
-    closeDescriptor(&m_input);
+    closeStream(&m_input, &m_inputNotifier);
     m_queued.clear();
     m_queuedOffset = 0;
 }
 
 void ChildProcess::closeOutput()
 {
-    if (m_outputNotifier) {
-        m_outputNotifier->setEnabled(false);
-        m_outputNotifier->deleteLater();
-        m_outputNotifier = nullptr;
-    }
-    closeDescriptor(&m_output);
+    closeStream(&m_output, &m_outputNotifier);
 }
