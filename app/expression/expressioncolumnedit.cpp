@@ -1,5 +1,6 @@
 #include "expressioncolumnedit.h"
 
+#include "childprocess.h"
 #include "segyfieldtables.h"
 #include "segytraceheadertablemodel.h"
 
@@ -100,16 +101,15 @@ void ExpressionColumnEdit::start()
         return;
     }
     m_received.reserve(m_records.size());
-    m_process = new QProcess(this);
-    // Its messages are of no use to the user; read, they could never fill a pipe.
-    m_process->setStandardErrorFile(QProcess::nullDevice());
-    connect(m_process, &QProcess::readyReadStandardOutput, this, &ExpressionColumnEdit::readReplies);
-    connect(m_process, &QProcess::bytesWritten, this, &ExpressionColumnEdit::sendInputs);
-    connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            &ExpressionColumnEdit::onProcessFinished);
-    connect(m_process, &QProcess::errorOccurred, this, &ExpressionColumnEdit::onProcessError);
-    m_process->start(program, QStringList(), QIODevice::ReadWrite);
-    // Buffered until the evaluator has started.
+    m_process = new ChildProcess(this);
+    connect(m_process, &ChildProcess::readyRead, this, &ExpressionColumnEdit::readReplies);
+    connect(m_process, &ChildProcess::bytesWritten, this, &ExpressionColumnEdit::sendInputs);
+    connect(m_process, &ChildProcess::finished, this, &ExpressionColumnEdit::onProcessFinished);
+    QString error;
+    if (!m_process->start(program, &error)) {
+        fail(tr("The evaluator %1 could not be started: %2").arg(QDir::toNativeSeparators(program), error));
+        return;
+    }
     Request request;
     request.names = TarvelSEG::segyTraceHeaderTrMnemonics;
     request.text = m_text;
@@ -131,7 +131,8 @@ void ExpressionColumnEdit::sendInputs()
     const int fieldCount = m_fields.size();
     const int tracesPerWrite = std::max(1, inputBytesPerWrite / int(sizeof(double)) / std::max(1, fieldCount));
     std::vector<double> values;
-    while (m_tracesSent < m_records.size() && m_process->bytesToWrite() < inputsQueued) {
+    // A child that has stopped reading is not sent the rest; its end is reported when it comes.
+    while (m_tracesSent < m_records.size() && m_process->isWritable() && m_process->bytesToWrite() < inputsQueued) {
         const int traces = std::min(tracesPerWrite, m_records.size() - m_tracesSent);
         values.resize(size_t(traces) * size_t(fieldCount));
         double* value = values.data();
@@ -140,7 +141,7 @@ void ExpressionColumnEdit::sendInputs()
             for (const int column : qAsConst(m_fields))
                 *value++ = shownValue(record, column);
         }
-        m_process->write(reinterpret_cast<const char*>(values.data()), qint64(values.size() * sizeof(double)));
+        m_process->write(QByteArray(reinterpret_cast<const char*>(values.data()), int(values.size() * sizeof(double))));
         m_tracesSent += traces;
     }
     if (m_tracesSent == m_records.size())
@@ -151,7 +152,7 @@ void ExpressionColumnEdit::readReplies()
 {
     if (m_status != Status::Running)
         return;
-    m_replies.append(m_process->readAllStandardOutput());
+    m_replies.append(m_process->readAll());
     FrameType type;
     QByteArray payload;
     for (;;) {
@@ -234,7 +235,7 @@ bool ExpressionColumnEdit::takeResults(const QByteArray& payload)
     return true;
 }
 
-void ExpressionColumnEdit::onProcessFinished(int exitCode, QProcess::ExitStatus exitStatus)
+void ExpressionColumnEdit::onProcessFinished(int exitCodeOrSignal, bool crashed)
 {
     if (m_status != Status::Running)
         return;
@@ -242,14 +243,13 @@ void ExpressionColumnEdit::onProcessFinished(int exitCode, QProcess::ExitStatus 
     readReplies();
     if (m_status != Status::Running)
         return;
-    if (exitStatus == QProcess::CrashExit) {
-        // QProcess gives the signal that ended the process as its exit code.
-        if (exitCode == SIGKILL)
-            fail(tr("The evaluator was killed (signal %1), perhaps by the system for lack of memory.").arg(exitCode));
+    if (crashed) {
+        if (exitCodeOrSignal == SIGKILL)
+            fail(tr("The evaluator was killed (signal %1), perhaps by the system for lack of memory.").arg(exitCodeOrSignal));
         else
-            fail(tr("The evaluator crashed with signal %1 (%2).").arg(exitCode).arg(signalName(exitCode)));
-    } else if (exitCode != 0) {
-        fail(tr("The evaluator exited with code %1.").arg(exitCode));
+            fail(tr("The evaluator crashed with signal %1 (%2).").arg(exitCodeOrSignal).arg(signalName(exitCodeOrSignal)));
+    } else if (exitCodeOrSignal != 0) {
+        fail(tr("The evaluator exited with code %1.").arg(exitCodeOrSignal));
     } else if (m_phase != Phase::Answered || m_replies.pendingBytes() > 0) {
         fail(tr("The evaluator sent malformed or short output."));
     } else {
@@ -257,14 +257,6 @@ void ExpressionColumnEdit::onProcessFinished(int exitCode, QProcess::ExitStatus 
             m_values = m_received;
         conclude(m_answer);
     }
-}
-
-void ExpressionColumnEdit::onProcessError(QProcess::ProcessError error)
-{
-    // Every other error is followed by finished(), which says how the evaluator ended.
-    if (error == QProcess::FailedToStart && m_status == Status::Running)
-        fail(tr("The evaluator %1 could not be started: %2")
-                 .arg(QDir::toNativeSeparators(m_process->program()), m_process->errorString()));
 }
 
 void ExpressionColumnEdit::fail(const QString& text)
@@ -290,11 +282,7 @@ void ExpressionColumnEdit::stopProcess()
     if (!m_process)
         return;
     m_process->disconnect(this);
-    if (m_process->state() != QProcess::NotRunning) {
-        m_process->kill();
-        // SIGKILL cannot be caught: this takes no longer than the system needs to end it.
-        m_process->waitForFinished(3000);
-    }
+    m_process->kill();
 }
 
 int ExpressionColumnEdit::traceCount() const
@@ -315,7 +303,7 @@ bool ExpressionColumnEdit::storableValue(double result, int column, int* value)
     if (integer < double(std::numeric_limits<qint32>::min()) || integer > double(std::numeric_limits<qint32>::max()))
         return false;
     const int number = int(integer);
-    if (!SegyTraceHeaderTableModel::acceptsValue(column, number))
+    if (!SegyTraceHeaderTableModel::acceptsInteger(column, number))
         return false;
     *value = number;
     return true;

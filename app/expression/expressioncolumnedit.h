@@ -4,7 +4,6 @@
 #include "segyheaders.h"
 
 #include <QObject>
-#include <QProcess>
 #include <QString>
 #include <QVector>
 
@@ -18,6 +17,8 @@
 // only those fields' values (as the table shows them) go to it, and one result per trace comes
 // back. Everything that comes back is checked (count, size, framing) before values() is filled.
 // The records must stay as they are until finished().
+class ChildProcess;
+
 class ExpressionColumnEdit : public QObject
 {
     Q_OBJECT
@@ -80,8 +81,7 @@ private:
     // False when the frame does not fit what has come before.
     bool handleFrame(EvaluatorProtocol::FrameType type, const QByteArray& payload);
     bool takeResults(const QByteArray& payload);
-    void onProcessFinished(int exitCode, QProcess::ExitStatus exitStatus);
-    void onProcessError(QProcess::ProcessError error);
+    void onProcessFinished(int exitCodeOrSignal, bool crashed);
     void fail(const QString& text);
     // Sets the final status, ends the evaluator if it still runs, and sends finished() from the event loop.
     void conclude(Status status);
@@ -90,7 +90,7 @@ private:
     QString m_text;
     int m_targetColumn = 0;
     QVector<TarvelSEG::SegyTraceHeader*> m_records;
-    QProcess* m_process = nullptr;
+    ChildProcess* m_process = nullptr;
     EvaluatorProtocol::FrameReader m_replies;
     Phase m_phase = Phase::AwaitingFields;
     // What the evaluator's last frame says, taken once it has exited cleanly.

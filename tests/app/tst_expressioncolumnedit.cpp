@@ -229,6 +229,8 @@ private slots:
         QTest::newRow("lower-case name") << "tr_no * 2" << column("CDP_Y") << QVector<int>{2, 4, 6, 8, 10};
         QTest::newRow("row index") << "CDP_X * 2 + ROWIDX" << column("CDP_X")
                                    << QVector<int>{2000, 4001, 6002, 8003, 10004};
+        QTest::newRow("two fields, each its own value") << "SP_NUM * 1000 + TR_NO" << column("CDP_Y")
+                                                        << QVector<int>{100001, 110002, 120003, 130004, 140005};
         QTest::newRow("SP_NUM is bytes 17-20 also into the shotpoint") << "SP_NUM" << 75 << fromArray(sourcePoints);
         QTest::newRow("raw field as shown") << "UNNASSIGNED_3 + 1" << column("CDP_Y")
                                             << QVector<int>{13, 1, 102, 10, 1};
