@@ -2,6 +2,7 @@
 // else changing the tab meanwhile, leaving the program during an Apply, and evaluators that fail.
 
 #include "expressionapplyrun.h"
+#include "expressionrow.h"
 #include "fakeevaluator.h"
 #include "filetabfixtures.h"
 #include "mainwindow.h"
@@ -90,66 +91,31 @@ private:
     QTimer poll;
 };
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
-
-// A shown window with one file open, and the parts of its tab the tests use.
-struct ApplyWindow {
+// A shown window, with one file opened before its tab's expression row is looked up.
+struct ShownWindow {
     MainWindow window;
-    SEGYFileWidget* tab = nullptr;
-    QTableView* table = nullptr;
-    QLineEdit* field = nullptr;
-    QToolButton* edit = nullptr;
-    QToolButton* apply = nullptr;
-    QSortFilterProxyModel* proxy = nullptr;
-    QAbstractItemModel* source = nullptr;
 
-    explicit ApplyWindow(const QString& path)
+    explicit ShownWindow(const QString& path)
     {
         window.show();
         window.openFile(path);
-        tab = window.findChild<SEGYFileWidget*>();
-        table = tab->findChild<QTableView*>(QStringLiteral("tracesTableView"));
-        field = tab->findChild<QLineEdit*>(QStringLiteral("traceEditExpressionLineEdit"));
-        edit = tab->findChild<QToolButton*>(QStringLiteral("traceEditButton"));
-        apply = tab->findChild<QToolButton*>(QStringLiteral("traceEditApplyButton"));
-        proxy = qobject_cast<QSortFilterProxyModel*>(table->model());
-        source = proxy->sourceModel();
+    }
+};
+
+struct ApplyWindow : ShownWindow, ExpressionRow {
+    SEGYFileWidget* tab = nullptr;
+
+    explicit ApplyWindow(const QString& path)
+        : ShownWindow(path)
+        , ExpressionRow(window.findChild<SEGYFileWidget*>())
+        , tab(window.findChild<SEGYFileWidget*>())
+    {
         // The trace-header page, where the expression row is.
         tab->findChild<QTabWidget*>(QStringLiteral("tabWidget_2"))->setCurrentIndex(3);
         QApplication::setActiveWindow(&window);
     }
 
     QAction* action(const char* name) const { return window.findChild<QAction*>(QLatin1String(name)); }
-
-    void openEdit(int sourceColumn, const QString& text)
-    {
-        table->setCurrentIndex(proxy->mapFromSource(source->index(0, sourceColumn)));
-        edit->click();
-        field->setText(text);
-    }
-
-    QVector<int> values(int sourceColumn) const
-    {
-        QVector<int> result;
-        for (int row = 0; row < source->rowCount(); ++row)
-            result << source->data(source->index(row, sourceColumn)).toInt();
-        return result;
-    }
 
     // Clicks Apply and returns once the Apply has ended; an Apply still running after the hang
     // limit is cancelled so that a failing test ends.

@@ -4,6 +4,7 @@
 #include "segyfilewidget.h"
 
 #include "expression/expressioncolumnedit.h"
+#include "expressionrow.h"
 #include "fakeevaluator.h"
 #include "segyfieldtables.h"
 #include "segyfixturewriter.h"
@@ -86,69 +87,18 @@ private:
     QTimer m_timer;
 };
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget* widget)
-    {
-        widget->installEventFilter(this);
-    }
+// A loaded tab, opened before its expression row is looked up.
+struct LoadedTab {
+    SEGYFileWidget widget;
 
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
+    explicit LoadedTab(const QString& path) { widget.openFile(path); }
 };
 
-// A loaded tab and the widgets of its expression row.
-struct Tab {
-    SEGYFileWidget widget;
-    QTableView* table = nullptr;
-    QLineEdit* field = nullptr;
-    QToolButton* edit = nullptr;
-    QToolButton* apply = nullptr;
-    QSortFilterProxyModel* proxy = nullptr;
-    QAbstractItemModel* source = nullptr;
-
+struct Tab : LoadedTab, ExpressionRow {
     explicit Tab(const QString& path)
+        : LoadedTab(path)
+        , ExpressionRow(&widget)
     {
-        widget.openFile(path);
-        table = widget.findChild<QTableView*>(QStringLiteral("tracesTableView"));
-        field = widget.findChild<QLineEdit*>(QStringLiteral("traceEditExpressionLineEdit"));
-        edit = widget.findChild<QToolButton*>(QStringLiteral("traceEditButton"));
-        apply = widget.findChild<QToolButton*>(QStringLiteral("traceEditApplyButton"));
-        proxy = qobject_cast<QSortFilterProxyModel*>(table->model());
-        source = proxy->sourceModel();
-    }
-
-    // Makes the cell of `sourceColumn` in the table's first row current and opens the edit.
-    void openEdit(int sourceColumn, const QString& text)
-    {
-        table->setCurrentIndex(proxy->mapFromSource(source->index(proxy->mapToSource(proxy->index(0, 0)).row(), sourceColumn)));
-        edit->click();
-        field->setText(text);
-    }
-
-    QVector<int> values(int sourceColumn) const
-    {
-        QVector<int> column;
-        for (int row = 0; row < source->rowCount(); ++row)
-            column << source->data(source->index(row, sourceColumn)).toInt();
-        return column;
-    }
-
-    QStringList texts(int sourceColumn) const
-    {
-        QStringList column;
-        for (int row = 0; row < source->rowCount(); ++row)
-            column << source->data(source->index(row, sourceColumn)).toString();
-        return column;
     }
 };
 
