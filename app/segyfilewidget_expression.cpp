@@ -86,6 +86,7 @@ bool SEGYFileWidget::showRefusal(const ExpressionColumnEdit& edit, int target)
                    .arg(TarvelSEG::segyTraceHeaderMnemonics.value(target));
         break;
     case ExpressionColumnEdit::Status::EvaluatorFailed:
+    // A run that ends leaves neither of these uncancelled; if one came here, it is a failure too.
     case ExpressionColumnEdit::Status::Running:
     case ExpressionColumnEdit::Status::Cancelled:
         text = tr("The expression could not be evaluated; nothing was changed.\n\n%1").arg(edit.errorText().trimmed());
