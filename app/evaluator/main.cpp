@@ -11,7 +11,6 @@
 #ifdef Q_OS_LINUX
 #include <csignal>
 
-#include <fcntl.h>
 #include <sys/prctl.h>
 #endif
 
@@ -20,9 +19,6 @@ int main()
 #ifdef Q_OS_LINUX
     // An expression that never ends must not outlive a program that was killed or crashed.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    // Pipes of 1 MiB rather than 64 KiB: the program and this process wait on each other less.
-    fcntl(0, F_SETPIPE_SZ, 1 << 20);
-    fcntl(1, F_SETPIPE_SZ, 1 << 20);
 #endif
     // Large buffers: the values and results of a million traces pass through them.
     std::setvbuf(stdin, nullptr, _IOFBF, 1 << 20);

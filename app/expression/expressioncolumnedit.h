@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVector>
 
+class ChildProcess;
+
 // The values an expression gives one trace-header column, one per trace in file order, computed
 // by the evaluator program (orlith-evaluate) in a process of its own: the user's code can use as
 // much time and memory as it likes there without freezing or endangering the program, and the
@@ -17,8 +19,6 @@
 // only those fields' values (as the table shows them) go to it, and one result per trace comes
 // back. Everything that comes back is checked (count, size, framing) before values() is filled.
 // The records must stay as they are until finished().
-class ChildProcess;
-
 class ExpressionColumnEdit : public QObject
 {
     Q_OBJECT

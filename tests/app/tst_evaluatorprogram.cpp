@@ -1,6 +1,7 @@
 // The column edit's evaluation in the evaluator program: the library's own values, memory bounded
 // in the evaluator and never in this process, cancelling a runaway, and evaluators that fail.
 
+#include "expression/datalimit.h"
 #include "expression/expressioncolumnedit.h"
 #include "expression/expressionevaluator.h"
 #include "fakeevaluator.h"
@@ -128,6 +129,31 @@ private slots:
     {
         QVERIFY(dir.isValid());
         QVERIFY2(QFile::exists(ExpressionColumnEdit::evaluatorProgram()), qPrintable(ExpressionColumnEdit::evaluatorProgram()));
+    }
+
+    void dataLimitGrantsTheAllowanceWithinTheLimitsInPlace_data()
+    {
+        QTest::addColumn<quint64>("inUse");
+        QTest::addColumn<quint64>("soft");
+        QTest::addColumn<quint64>("hard");
+        QTest::addColumn<quint64>("expected");
+        constexpr quint64 gibibyte = quint64(1) << 30;
+        const quint64 none = unlimitedData;
+        QTest::newRow("no limits: what is in use plus the allowance") << 100 * mebibyte << none << none
+                                                                     << 100 * mebibyte + gibibyte;
+        QTest::newRow("a higher soft limit comes down") << 100 * mebibyte << 4 * gibibyte << none << 100 * mebibyte + gibibyte;
+        QTest::newRow("a user's lower soft limit stays") << 100 * mebibyte << 512 * mebibyte << none << 512 * mebibyte;
+        QTest::newRow("never above the hard limit") << 100 * mebibyte << none << 512 * mebibyte << 512 * mebibyte;
+        QTest::newRow("no wrap-around at the top") << none - mebibyte << none << none << none;
+    }
+
+    void dataLimitGrantsTheAllowanceWithinTheLimitsInPlace()
+    {
+        QFETCH(quint64, inUse);
+        QFETCH(quint64, soft);
+        QFETCH(quint64, hard);
+        QFETCH(quint64, expected);
+        QCOMPARE(dataLimitFor(inUse, ExpressionEvaluator::memoryAllowance, soft, hard), expected);
     }
 
     void loopFormsGiveTheLibrarysOwnValues_data()
