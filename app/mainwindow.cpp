@@ -159,6 +159,7 @@ void MainWindow::on_openButton_clicked()
 
 void MainWindow::on_action_Exit_triggered()
 {
+    cancelExpressionApplies();
     if (mayCloseAllTabs())
         QCoreApplication::exit(0);
 }
@@ -173,6 +174,10 @@ void MainWindow::on_action_About_triggered()
 
 void MainWindow::onTabCloseRequested(int idx)
 {
+    // The Apply runs from inside the tab's own slot, which must come back to a living tab.
+    const auto* applying = qobject_cast<SEGYFileWidget*>(ui->tabWidget->widget(idx));
+    if (applying && applying->isApplyingExpression())
+        return;
     if (!mayCloseTab(idx))
         return;
     QWidget* tab = ui->tabWidget->widget(idx);
@@ -271,7 +276,9 @@ void MainWindow::on_actionTrace_headers_triggered()
 
 void MainWindow::on_actionSave_triggered()
 {
-    if (SEGYFileWidget* tab = currentFileWidget()) {
+    SEGYFileWidget* tab = currentFileWidget();
+    // An Apply under way may still write its values.
+    if (tab && !tab->isApplyingExpression()) {
         tab->saveChanges();
         ui->actionSave->setEnabled(tab->isModified());
     }
@@ -301,6 +308,7 @@ void MainWindow::dropEvent(QDropEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    cancelExpressionApplies();
     if (mayCloseAllTabs())
         event->accept();
     else
@@ -350,6 +358,14 @@ bool MainWindow::mayCloseTab(int index)
         return true;
     default:
         return false;
+    }
+}
+
+void MainWindow::cancelExpressionApplies()
+{
+    for (int i = 0; i < ui->tabWidget->count(); ++i) {
+        if (auto* tab = qobject_cast<SEGYFileWidget*>(ui->tabWidget->widget(i)))
+            tab->cancelExpressionApply();
     }
 }
 

@@ -62,6 +62,9 @@ private:
     bool mayCloseTab(int index);
     // The same for every tab, one question per modified tab; false as soon as one must stay.
     bool mayCloseAllTabs();
+    // Leaving stops every expression still being applied, writing nothing, before the questions
+    // about unsaved edits: those edits are then exactly what the user last saw.
+    void cancelExpressionApplies();
     void updateTabActions();
     SEGYFileWidget* createFileWidget();
     void addFileTab(SEGYFileWidget* tab, const QString& fileName);

@@ -8,7 +8,10 @@
 #include <QModelIndex>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
+class ExpressionApplyRun;
+class ExpressionColumnEdit;
 class SEGYFileWidgetForm;
 class SegyTraceHeaderTableModel;
 class SegyTraceHeaderFilterProxyModel;
@@ -60,6 +63,13 @@ public:
     bool writeBinaryHeaderCsv(QIODevice* device);
     bool writeTraceHeadersCsv(QIODevice* device);
 
+    // Whether an expression's Apply is under way. Until it returns nothing else may change the
+    // tab, and the tab must not be closed.
+    [[nodiscard]] bool isApplyingExpression() const;
+    // Ends a running Apply at once, writing nothing; the Apply returns once control gets back to
+    // its event loop. Does nothing when none runs.
+    void cancelExpressionApply();
+
 signals:
     void editingCompleted();
 
@@ -89,6 +99,10 @@ private:
     // Enables the edit row for a valid cell and puts the cell's text into it, ready to start an
     // expression from.
     void showCellInEditRow(const QModelIndex& cell);
+    // Shows why an ended column edit cannot be written; false when it can.
+    bool showRefusal(const ExpressionColumnEdit& edit, int target);
+    // Writes an expression's values into the source column, one edit for the window and the plot.
+    void writeColumn(int target, const QVector<int>& values);
 
     void setupPlot(int theme);
     void updatePlot();
@@ -130,6 +144,8 @@ private:
     // Set by an edited textual-header line; Save rewrites the textual header only then,
     // so an untouched header keeps its own bytes (NULs, ASCII encoding) in the file.
     bool textHeaderEdited = false;
+    // The Apply under way, or null.
+    ExpressionApplyRun* runningApply = nullptr;
 };
 
 #endif // SEGYFILEWIDGET_H

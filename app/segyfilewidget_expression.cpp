@@ -3,6 +3,7 @@
 #include "segyfilewidget.h"
 
 #include "expression/expressioncolumnedit.h"
+#include "expressionapplyrun.h"
 #include "forms/segyfilewidgetform.h"
 #include "segyfieldtables.h"
 #include "segytraceheaderfilterproxymodel.h"
@@ -10,17 +11,29 @@
 
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QToolButton>
 
 #include <algorithm>
 
+bool SEGYFileWidget::isApplyingExpression() const
+{
+    return runningApply != nullptr;
+}
+
+void SEGYFileWidget::cancelExpressionApply()
+{
+    if (runningApply)
+        runningApply->cancel();
+}
+
 void SEGYFileWidget::on_traceEditApplyButton_clicked()
 {
     // Leaving the field clicks Apply just as Return does, and unchecking Edit takes the focus out
-    // of the field: only an edit that is still open may run.
-    if (!ui->traceEditButton->isChecked())
+    // of the field: only an edit that is still open may run, and only one at a time.
+    if (!ui->traceEditButton->isChecked() || runningApply)
         return;
     // The field loses the focus while the edit runs and while a message box is up; that must not
     // click Apply a second time.
@@ -38,27 +51,55 @@ void SEGYFileWidget::on_traceEditApplyButton_clicked()
     if (records.size() != rows)
         return;
 
-    ExpressionColumnEdit edit(ui->traceEditExpressionLineEdit->text(), target);
-    switch (edit.compute(records)) {
+    ExpressionColumnEdit edit(ui->traceEditExpressionLineEdit->text(), target, records);
+    ExpressionApplyRun run(&edit, window());
+    // Until this slot returns, the tab stays open and nothing but this edit changes it.
+    runningApply = &run;
+    const auto runEnded = qScopeGuard([this] { runningApply = nullptr; });
+    run.exec();
+
+    if (run.wasCancelled()) {
+        // Cancel ends the edit: the row closes so that leaving the field cannot start the same
+        // evaluation again, and the expression stays in the field for the next Edit.
+        ui->traceEditButton->setChecked(false);
+        ui->tracesTableView->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!showRefusal(edit, target))
+        writeColumn(target, edit.values());
+}
+
+bool SEGYFileWidget::showRefusal(const ExpressionColumnEdit& edit, int target)
+{
+    QString text;
+    switch (edit.status()) {
+    case ExpressionColumnEdit::Status::Computed:
+        return false;
     case ExpressionColumnEdit::Status::NotCompiled:
     case ExpressionColumnEdit::Status::Stopped:
-        QMessageBox::warning(this, tr("Expression"),
-                             tr("The expression cannot be computed; nothing was changed.\n\n%1")
-                                 .arg(edit.errorText().trimmed()));
-        return;
+        text = tr("The expression cannot be computed; nothing was changed.\n\n%1").arg(edit.errorText().trimmed());
+        break;
     case ExpressionColumnEdit::Status::ValueRefused:
-        QMessageBox::warning(this, tr("Expression"),
-                             tr("For trace %1 the expression gives %2, which %3 cannot hold; nothing was changed.")
-                                 .arg(edit.refusedTrace() + 1)
-                                 .arg(edit.refusedValue(), 0, 'g', 17)
-                                 .arg(TarvelSEG::segyTraceHeaderMnemonics.value(target)));
-        return;
-    case ExpressionColumnEdit::Status::Computed:
+        text = tr("For trace %1 the expression gives %2, which %3 cannot hold; nothing was changed.")
+                   .arg(edit.refusedTrace() + 1)
+                   .arg(edit.refusedValue(), 0, 'g', 17)
+                   .arg(TarvelSEG::segyTraceHeaderMnemonics.value(target));
+        break;
+    case ExpressionColumnEdit::Status::EvaluatorFailed:
+    // A run that ends leaves neither of these uncancelled; if one came here, it is a failure too.
+    case ExpressionColumnEdit::Status::Running:
+    case ExpressionColumnEdit::Status::Cancelled:
+        text = tr("The expression could not be evaluated; nothing was changed.\n\n%1").arg(edit.errorText().trimmed());
         break;
     }
+    QMessageBox::warning(this, tr("Expression"), text);
+    return true;
+}
 
+void SEGYFileWidget::writeColumn(int target, const QVector<int>& values)
+{
     // Every write reports a completed edit; only the last one is passed on to the window and the plot.
-    const QVector<int>& values = edit.values();
+    const int rows = values.size();
     batchEditing = rows > 1;
     for (int row = 0; row < rows; ++row) {
         if (row == rows - 1)

@@ -236,6 +236,14 @@ bool SegyTraceHeaderTableModel::acceptsValue(int column, const QVariant& value)
     return toInteger(value, &number) && fitsField(field, number);
 }
 
+bool SegyTraceHeaderTableModel::acceptsInteger(int column, qint64 number)
+{
+    if (column < 0 || column >= ColumnCount)
+        return false;
+    const SegyField& field = TarvelSEG::segyTraceHeaderFields[column];
+    return isRawField(field) ? acceptsValue(column, number) : fitsField(field, number);
+}
+
 bool SegyTraceHeaderTableModel::setField(int row, int column, const QVariant& value)
 {
     SegyTraceHeader* record = row >= 0 && row < m_records.size() ? m_records.at(row) : nullptr;

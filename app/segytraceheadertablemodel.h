@@ -75,6 +75,8 @@ public:
     // Whether `value` can be stored in `column` exactly (an integer within the field's range, or
     // hexadecimal digits of exactly the raw field's width; a number's digits are zero-padded to it).
     [[nodiscard]] static bool acceptsValue(int column, const QVariant& value);
+    // The same for an integer, without a QVariant for the integer fields: a million results go through it.
+    [[nodiscard]] static bool acceptsInteger(int column, qint64 number);
 
 signals:
     void editingCompleted();

@@ -1,14 +1,15 @@
 // Expression column edit on a million-trace file: CDP_X * 2 + ROWIDX applied to the CDP_X column
-// of a loaded tab, and the evaluation alone.
+// of a loaded tab, evaluated by the evaluator program, and the evaluation alone in this process.
 
 #include "benchsupport.h"
 
 #include "segyfilewidget.h"
 
-#include "expression/expressioncolumnedit.h"
+#include "expression/expressionevaluator.h"
 #include "segyfieldtables.h"
 #include "segyfixturewriter.h"
 #include "segyreader.h"
+#include "segytraceheadertablemodel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,6 +32,7 @@ const QString expression = QStringLiteral("CDP_X * 2 + ROWIDX");
 int main(int argc, char** argv)
 {
     bench::preferOffscreenPlatform();
+    bench::useBuiltEvaluator();
     QApplication app(argc, argv);
 
     QTemporaryDir dir;
@@ -57,9 +59,20 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot load %s\n", qPrintable(path));
             return 1;
         }
-        ExpressionColumnEdit edit(expression, cdpX);
+        // The floor: the same evaluation in this process, with no evaluator program between.
         timer.start();
-        const bool computed = edit.compute(reader.traceHeaders()) == ExpressionColumnEdit::Status::Computed;
+        ExpressionEvaluator evaluator;
+        evaluator.setExpression(expression, TarvelSEG::segyTraceHeaderTrMnemonics);
+        const QVector<int> used = evaluator.usedVariables();
+        const QVector<TarvelSEG::SegyTraceHeader*> records = reader.traceHeaders();
+        double sum = 0.0;
+        for (int row = 0; row < records.size(); ++row) {
+            for (const int column : used)
+                evaluator.setValue(column, SegyTraceHeaderTableModel::fieldValue(records.at(row), column, Qt::DisplayRole).toDouble());
+            evaluator.setRowIndex(row);
+            sum += evaluator.evaluate({});
+        }
+        const bool computed = evaluator.isValid() && !evaluator.evaluationStopped() && sum > 0.0;
         std::printf("evaluate %s over every trace: %.3f s%s\n", qPrintable(expression), bench::seconds(timer),
                     computed ? "" : " (FAILED)");
     }

@@ -20,4 +20,13 @@ inline void preferOffscreenPlatform()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+// The evaluator program of this build, unless ORLITH_EVALUATOR names another.
+inline void useBuiltEvaluator()
+{
+#ifdef ORLITH_EVALUATOR_PATH
+    if (qEnvironmentVariableIsEmpty("ORLITH_EVALUATOR"))
+        qputenv("ORLITH_EVALUATOR", ORLITH_EVALUATOR_PATH);
+#endif
+}
+
 } // namespace bench

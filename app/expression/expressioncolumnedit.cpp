@@ -1,16 +1,30 @@
 #include "expressioncolumnedit.h"
 
-#include "expressionevaluator.h"
-#include "memorybudget.h"
+#include "childprocess.h"
 #include "segyfieldtables.h"
 #include "segytraceheadertablemodel.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
 
+#include <signal.h>
+#include <string.h>
+
+using namespace EvaluatorProtocol;
+
 namespace {
+
+// The program's queue of inputs for the evaluator is topped up to this, not filled at once: the
+// values of a million traces need not all sit in memory twice.
+constexpr qint64 inputsQueued = 8 << 20;
+constexpr int inputBytesPerWrite = 1 << 20;
 
 // A result this many representable doubles or fewer from an integer is that integer: a few
 // roundings, such as ROWIDX * 0.7 / 0.7 or the optimiser turning x / 0.1 * 0.3 into
@@ -36,61 +50,249 @@ double intendedInteger(double result)
     return ulpsApart(result, nearest) <= integerToleranceUlps ? nearest : std::trunc(result);
 }
 
+// The number the table shows for a field, as fieldValue gives it for display, without a QVariant
+// per value for the integer fields: a million traces go through here.
+double shownValue(const TarvelSEG::SegyTraceHeader* record, int column)
+{
+    const TarvelSEG::SegyField& field = TarvelSEG::segyTraceHeaderFields[column];
+    if (field.type != TarvelSEG::SegyFieldType::Raw)
+        return double(int(TarvelSEG::readField(record, field)));
+    // The hexadecimal text of raw fields, read as a number.
+    return SegyTraceHeaderTableModel::fieldValue(record, column, Qt::DisplayRole).toDouble();
+}
+
+QString signalName(int number)
+{
+    const char* name = strsignal(number);
+    return name ? QString::fromLocal8Bit(name) : QStringLiteral("unknown");
+}
+
 } // namespace
 
-ExpressionColumnEdit::ExpressionColumnEdit(const QString& text, int targetColumn)
-    : m_text(text)
+ExpressionColumnEdit::ExpressionColumnEdit(const QString& text, int targetColumn,
+                                           const QVector<TarvelSEG::SegyTraceHeader*>& records, QObject* parent)
+    : QObject(parent)
+    , m_text(text)
     , m_targetColumn(targetColumn)
+    , m_records(records)
 {
 }
 
-ExpressionColumnEdit::Status ExpressionColumnEdit::compute(const QVector<TarvelSEG::SegyTraceHeader*>& records)
+ExpressionColumnEdit::~ExpressionColumnEdit()
 {
-    m_values.clear();
-    m_errorText.clear();
-    m_refusedTrace = -1;
-    m_refusedValue = 0.0;
-    // Allocated before the budget is taken: the budget is the expression's alone.
-    QVector<int> values(records.size());
+    stopProcess();
+}
 
-    // Declared before the evaluator, so that the evaluator's memory is freed before the cap is lifted.
-    const MemoryBudget budget(MemoryBudget::expressionBytes);
-    ExpressionEvaluator evaluator;
-    evaluator.setExpression(m_text, TarvelSEG::segyTraceHeaderTrMnemonics);
-    if (!evaluator.isValid()) {
-        m_errorText = evaluator.errorText();
-        m_status = Status::NotCompiled;
-        return m_status;
+QString ExpressionColumnEdit::evaluatorProgram()
+{
+    const QString chosen = qEnvironmentVariable("ORLITH_EVALUATOR");
+    if (!chosen.isEmpty())
+        return chosen;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("orlith-evaluate"));
+}
+
+void ExpressionColumnEdit::start()
+{
+    if (m_process || m_status != Status::Running)
+        return;
+    const QString program = evaluatorProgram();
+    if (!QFileInfo(program).isFile()) {
+        fail(tr("The evaluator program was not found at %1.").arg(QDir::toNativeSeparators(program)));
+        return;
     }
+    m_received.reserve(m_records.size());
+    m_process = new ChildProcess(this);
+    connect(m_process, &ChildProcess::readyRead, this, &ExpressionColumnEdit::readReplies);
+    connect(m_process, &ChildProcess::bytesWritten, this, &ExpressionColumnEdit::sendInputs);
+    connect(m_process, &ChildProcess::finished, this, &ExpressionColumnEdit::onProcessFinished);
+    QString error;
+    if (!m_process->start(program, &error)) {
+        fail(tr("The evaluator %1 could not be started: %2").arg(QDir::toNativeSeparators(program), error));
+        return;
+    }
+    Request request;
+    request.names = TarvelSEG::segyTraceHeaderTrMnemonics;
+    request.text = m_text;
+    request.traceCount = m_records.size();
+    m_process->write(encodeRequest(request));
+}
 
-    // Only the fields the expression names are read: a million traces stay quick.
-    const QVector<int> used = evaluator.usedVariables();
-    const std::vector<double> noValues;
-    for (int row = 0; row < records.size(); ++row) {
-        const TarvelSEG::SegyTraceHeader* record = records.at(row);
-        for (const int column : used) {
-            // The value the table shows, raw fields' hexadecimal text included.
-            const QVariant shown = SegyTraceHeaderTableModel::fieldValue(record, column, Qt::DisplayRole);
-            evaluator.setValue(column, shown.toDouble());
+void ExpressionColumnEdit::cancel()
+{
+    if (m_status != Status::Running)
+        return;
+    conclude(Status::Cancelled);
+}
+
+void ExpressionColumnEdit::sendInputs()
+{
+    if (m_phase != Phase::Evaluating || m_tracesSent == m_records.size())
+        return;
+    const int fieldCount = m_fields.size();
+    const int tracesPerWrite = std::max(1, inputBytesPerWrite / int(sizeof(double)) / std::max(1, fieldCount));
+    std::vector<double> values;
+    // A child that has stopped reading is not sent the rest; its end is reported when it comes.
+    while (m_tracesSent < m_records.size() && m_process->isWritable() && m_process->bytesToWrite() < inputsQueued) {
+        const int traces = std::min(tracesPerWrite, m_records.size() - m_tracesSent);
+        values.resize(size_t(traces) * size_t(fieldCount));
+        double* value = values.data();
+        for (int row = m_tracesSent; row < m_tracesSent + traces; ++row) {
+            const TarvelSEG::SegyTraceHeader* record = m_records.at(row);
+            for (const int column : qAsConst(m_fields))
+                *value++ = shownValue(record, column);
         }
-        evaluator.setRowIndex(row);
-        const double result = evaluator.evaluate(noValues);
-        if (evaluator.evaluationStopped()) {
-            m_errorText = evaluator.errorText();
-            m_refusedTrace = row;
-            m_status = Status::Stopped;
-            return m_status;
+        m_process->write(QByteArray(reinterpret_cast<const char*>(values.data()), int(values.size() * sizeof(double))));
+        m_tracesSent += traces;
+    }
+    if (m_tracesSent == m_records.size())
+        m_process->closeWriteChannel();
+}
+
+void ExpressionColumnEdit::readReplies()
+{
+    if (m_status != Status::Running)
+        return;
+    m_replies.append(m_process->readAll());
+    FrameType type;
+    QByteArray payload;
+    for (;;) {
+        const FrameReader::Next next = m_replies.next(&type, &payload);
+        if (next == FrameReader::Next::Incomplete)
+            return;
+        if (next == FrameReader::Next::Malformed || !handleFrame(type, payload)) {
+            fail(tr("The evaluator sent malformed or short output."));
+            return;
         }
-        if (!storableValue(result, m_targetColumn, &values[row])) {
-            m_refusedTrace = row;
+        if (m_status != Status::Running)
+            return;
+    }
+}
+
+bool ExpressionColumnEdit::handleFrame(FrameType type, const QByteArray& payload)
+{
+    switch (m_phase) {
+    case Phase::AwaitingFields:
+        if (type == FrameType::NotCompiled) {
+            m_errorText = QString::fromUtf8(payload);
+            m_answer = Status::NotCompiled;
+            m_phase = Phase::Answered;
+            return true;
+        }
+        if (type != FrameType::Fields || !decodeFields(payload, TarvelSEG::segyTraceHeaderTrMnemonics.size(), &m_fields))
+            return false;
+        m_phase = Phase::Evaluating;
+        // Nothing to send when the expression reads no field: ROWIDX is the trace's index.
+        if (m_fields.isEmpty()) {
+            m_tracesSent = m_records.size();
+            m_process->closeWriteChannel();
+        }
+        sendInputs();
+        return true;
+    case Phase::Evaluating:
+        if (type == FrameType::Results)
+            return takeResults(payload);
+        if (type == FrameType::Stopped) {
+            int trace = -1;
+            if (!decodeStopped(payload, &trace, &m_errorText) || trace != m_received.size() || trace >= m_records.size())
+                return false;
+            m_refusedTrace = trace;
+            m_answer = Status::Stopped;
+            m_phase = Phase::Answered;
+            return true;
+        }
+        if (type != FrameType::End || m_received.size() != m_records.size())
+            return false;
+        m_answer = Status::Computed;
+        m_phase = Phase::Answered;
+        return true;
+    case Phase::Answered:
+        break;
+    }
+    return false;
+}
+
+bool ExpressionColumnEdit::takeResults(const QByteArray& payload)
+{
+    const int count = payload.size() / int(sizeof(double));
+    // Only traces whose values have been sent can have results.
+    if (count > m_tracesSent - m_received.size())
+        return false;
+    const char* data = payload.constData();
+    for (int i = 0; i < count; ++i) {
+        double result;
+        std::memcpy(&result, data + i * sizeof(double), sizeof result);
+        int value = 0;
+        if (!storableValue(result, m_targetColumn, &value)) {
+            // Whatever the later traces give, this edit is refused: the evaluator need not go on.
+            m_refusedTrace = m_received.size();
             m_refusedValue = result;
-            m_status = Status::ValueRefused;
-            return m_status;
+            conclude(Status::ValueRefused);
+            return true;
         }
+        m_received.append(value);
     }
-    m_values = values;
-    m_status = Status::Computed;
-    return m_status;
+    emit progressed(m_received.size());
+    return true;
+}
+
+void ExpressionColumnEdit::onProcessFinished(int exitCodeOrSignal, bool crashed)
+{
+    if (m_status != Status::Running)
+        return;
+    // What it wrote last, should the pipe still hold some.
+    readReplies();
+    if (m_status != Status::Running)
+        return;
+    if (crashed) {
+        if (exitCodeOrSignal == SIGKILL)
+            fail(tr("The evaluator was killed (signal %1), perhaps by the system for lack of memory.").arg(exitCodeOrSignal));
+        else
+            fail(tr("The evaluator crashed with signal %1 (%2).").arg(exitCodeOrSignal).arg(signalName(exitCodeOrSignal)));
+    } else if (exitCodeOrSignal != 0) {
+        fail(tr("The evaluator exited with code %1.").arg(exitCodeOrSignal));
+    } else if (m_phase != Phase::Answered || m_replies.pendingBytes() > 0) {
+        fail(tr("The evaluator sent malformed or short output."));
+    } else {
+        if (m_answer == Status::Computed)
+            m_values = m_received;
+        conclude(m_answer);
+    }
+}
+
+void ExpressionColumnEdit::fail(const QString& text)
+{
+    m_errorText = text;
+    conclude(Status::EvaluatorFailed);
+}
+
+void ExpressionColumnEdit::conclude(Status status)
+{
+    if (status != Status::Computed)
+        m_values.clear();
+    if (status == Status::EvaluatorFailed || status == Status::Cancelled)
+        m_refusedTrace = -1;
+    m_status = status;
+    stopProcess();
+    m_received = QVector<int>();
+    QMetaObject::invokeMethod(this, &ExpressionColumnEdit::finished, Qt::QueuedConnection);
+}
+
+void ExpressionColumnEdit::stopProcess()
+{
+    if (!m_process)
+        return;
+    m_process->disconnect(this);
+    m_process->kill();
+}
+
+int ExpressionColumnEdit::traceCount() const
+{
+    return m_records.size();
+}
+
+int ExpressionColumnEdit::tracesDone() const
+{
+    return m_status == Status::Computed ? m_values.size() : m_received.size();
 }
 
 bool ExpressionColumnEdit::storableValue(double result, int column, int* value)
@@ -101,7 +303,7 @@ bool ExpressionColumnEdit::storableValue(double result, int column, int* value)
     if (integer < double(std::numeric_limits<qint32>::min()) || integer > double(std::numeric_limits<qint32>::max()))
         return false;
     const int number = int(integer);
-    if (!SegyTraceHeaderTableModel::acceptsValue(column, number))
+    if (!SegyTraceHeaderTableModel::acceptsInteger(column, number))
         return false;
     *value = number;
     return true;

@@ -3,7 +3,6 @@
 // Include only from the evaluator's translation unit (see exprtkfuncwrapper.h).
 
 #include "exprtkfuncwrapper.h"
-#include "loopbudget.h"
 
 #include <memory>
 #include <vector>
@@ -20,12 +19,9 @@ struct ExpressionEngine {
     {
         // The table is a shared handle: registered once, it follows every later change.
         expression.register_symbol_table(symbolTable);
-        // Compiled loops keep a pointer to the budget's gate.
-        parser.register_loop_runtime_check(loopBudget.gate());
     }
 
     // Declared first so that they outlive the table and the compiled expression that call them.
-    LoopBudget loopBudget;
     std::vector<std::unique_ptr<ExprTkFuncWrapper>> functions;
     SymbolTable symbolTable;
     Expression expression;

@@ -3,8 +3,6 @@
 #include "expressionevaluator.h"
 
 #include "expressionengine.h"
-#include "loopbudgetsplicer.h"
-#include "memorybudget.h"
 
 #include <algorithm>
 #include <deque>
@@ -36,114 +34,13 @@ QString errorModeName(int mode)
     }
 }
 
-// An allocation past the budget the caller holds (or one the system refuses) throws std::bad_alloc.
+// An allocation past the evaluator program's data limit (or one the system refuses) throws
+// std::bad_alloc.
 QString memoryRefusal(const char* consequence)
 {
     return QStringLiteral("The expression needs more than %1 GiB of memory; %2.\n")
-        .arg(MemoryBudget::expressionBytes >> 30)
+        .arg(ExpressionEvaluator::memoryAllowance >> 30)
         .arg(QLatin1String(consequence));
-}
-
-enum class Compiled { Yes, WithErrors, WithoutLoopBudget };
-
-// Whether `text` compiles against the engine's names, leaving the engine's own compiled
-// expression and what its parser collected alone.
-bool compilesAlone(ExpressionEngine& engine, const std::string& text)
-{
-    ExpressionEngine::Expression expression;
-    expression.register_symbol_table(engine.symbolTable);
-    ExpressionEngine::Parser parser;
-    return parser.compile(text, expression);
-}
-
-// What the library makes of a loop condition, compiled on its own: the names the expression
-// declares before it stand in as plain variables, which is what the library makes of them too. A
-// condition that does not compile alone (one reading a vector or string declared earlier, say)
-// counts as varying: its loop is counted whatever the library makes of it.
-LoopBudgetSplicer::Condition classifyCondition(ExpressionEngine& engine, const std::string& condition)
-{
-    ExpressionEngine::SymbolTable declaredEarlier;
-    ExpressionEngine::Expression expression;
-    // Names the parser does not know go into the first table.
-    expression.register_symbol_table(declaredEarlier);
-    expression.register_symbol_table(engine.symbolTable);
-    ExpressionEngine::Parser parser;
-    parser.enable_unknown_symbol_resolver();
-    if (!parser.compile(condition, expression))
-        return LoopBudgetSplicer::Condition::Varying;
-    using Helper = exprtk::expression_helper<double>;
-    if (Helper::is_null(expression))
-        return LoopBudgetSplicer::Condition::Null;
-    if (!Helper::is_constant(expression))
-        return LoopBudgetSplicer::Condition::Varying;
-    // The library's truth: not-a-number is true, negative zero false.
-    return expression.value() != 0.0 ? LoopBudgetSplicer::Condition::ConstantTrue
-                                     : LoopBudgetSplicer::Condition::ConstantFalse;
-}
-
-// Keeps the budget's functions in the table for just one compile: the user's own text cannot call
-// them.
-class BudgetFunctionsInTable
-{
-public:
-    explicit BudgetFunctionsInTable(ExpressionEngine& engine)
-        : m_table(engine.symbolTable)
-    {
-        m_askAdded = m_table.add_function(LoopBudget::askName, engine.loopBudget.askFunction());
-        m_enterBodyAdded = m_table.add_function(LoopBudget::enterBodyName, engine.loopBudget.enterBodyFunction());
-    }
-    ~BudgetFunctionsInTable()
-    {
-        if (m_askAdded)
-            m_table.remove_function(LoopBudget::askName);
-        if (m_enterBodyAdded)
-            m_table.remove_function(LoopBudget::enterBodyName);
-    }
-    BudgetFunctionsInTable(const BudgetFunctionsInTable&) = delete;
-    BudgetFunctionsInTable& operator=(const BudgetFunctionsInTable&) = delete;
-
-    // False when a name of the caller's already holds one of them.
-    [[nodiscard]] bool added() const
-    {
-        return m_askAdded && m_enterBodyAdded;
-    }
-
-private:
-    ExpressionEngine::SymbolTable& m_table;
-    bool m_askAdded = false;
-    bool m_enterBodyAdded = false;
-};
-
-// Compiles the text whose loops draw on the budget.
-bool compileBudgetedText(ExpressionEngine& engine, const std::string& budgeted)
-{
-    const BudgetFunctionsInTable functions(engine);
-    return functions.added() && engine.parser.compile(budgeted, engine.expression);
-}
-
-// Compiles text so that all its loops draw on the engine's loop budget, which starts full. The
-// user's own text is compiled first, so that its errors and their positions are the ones reported;
-// the text with every loop asking the budget then takes its place. A text whose loops cannot be
-// found where the library's grammar puts them, or that compiles only without the budget, is not run
-// at all. Should a loop still be missed, the budget's gate stops it at its first iteration.
-Compiled compileWithLoopBudget(ExpressionEngine& engine, const std::string& text)
-{
-    engine.loopBudget.reset();
-    if (!engine.parser.compile(text, engine.expression))
-        return Compiled::WithErrors;
-    // Compiled again below with its loops counted: until then its memory (vectors) is let go.
-    engine.expression.release();
-    LoopBudgetSplicer splicer(
-        text, [&engine](const std::string& variant) { return compilesAlone(engine, variant); },
-        [&engine](const std::string& condition) { return classifyCondition(engine, condition); });
-    std::string budgeted;
-    if (!splicer.splice(&budgeted))
-        return Compiled::WithoutLoopBudget;
-    // Nothing to count: the budget's names stay out of the table.
-    if (budgeted == text ? engine.parser.compile(text, engine.expression) : compileBudgetedText(engine, budgeted))
-        return Compiled::Yes;
-    engine.expression.release();
-    return Compiled::WithoutLoopBudget;
 }
 
 } // namespace
@@ -188,14 +85,11 @@ void ExpressionEvaluator::setExpression(const QString& text, const QStringList& 
 void ExpressionEvaluator::compileStoredText()
 {
     m_evaluationStopped = false;
-    const Compiled compiled = compileWithLoopBudget(*m_engine, toUtf8(m_text));
-    m_compiled = compiled == Compiled::Yes;
+    m_compiled = m_engine->parser.compile(toUtf8(m_text), m_engine->expression);
     if (m_compiled)
         collectUsedVariables();
-    else if (compiled == Compiled::WithErrors)
-        formatErrors();
     else
-        m_errorText = QStringLiteral("The loops of the expression cannot be counted, so it is not evaluated.\n");
+        formatErrors();
 }
 
 void ExpressionEvaluator::collectUsedVariables()
@@ -244,8 +138,6 @@ double ExpressionEvaluator::evaluate(const std::vector<double>& values)
     }
     if (!m_compiled)
         return 0.0;
-    LoopBudget& budget = m_engine->loopBudget;
-    budget.startEvaluation();
     double result = 0.0;
     bool failed = false;
     bool outOfMemory = false;
@@ -257,17 +149,11 @@ double ExpressionEvaluator::evaluate(const std::vector<double>& values)
     } catch (...) {
         failed = true;
     }
-    // A spent budget ends the loops without an exception; the value they leave is not the result.
-    if (!failed && !budget.spent() && !budget.uncountedLoopStopped())
+    if (!failed)
         return result;
     m_evaluationStopped = true;
     if (outOfMemory)
         m_errorText = memoryRefusal("the evaluation was stopped");
-    else if (budget.spent())
-        m_errorText = QStringLiteral("The loops ran more than %1 times in all; the evaluation was stopped.\n")
-                          .arg(LoopBudget::iterationLimit);
-    else if (budget.uncountedLoopStopped())
-        m_errorText = QStringLiteral("A loop of the expression could not be counted; the evaluation was stopped.\n");
     else
         m_errorText = QStringLiteral("A function of the expression failed; the evaluation was stopped.\n");
     return 0.0;
@@ -379,10 +265,10 @@ double ExpressionEvaluator::evaluateOnce(const QString& text, const QList<QPair<
         for (const auto& value : values)
             engine.symbolTable.add_constant(toUtf8(value.first), value.second);
         engine.symbolTable.add_constants();
-        if (compileWithLoopBudget(engine, toUtf8(text)) != Compiled::Yes)
+        ExpressionEngine::Parser parser;
+        if (!parser.compile(toUtf8(text), engine.expression))
             return 0.0;
-        const double result = engine.expression.value();
-        return engine.loopBudget.spent() || engine.loopBudget.uncountedLoopStopped() ? 0.0 : result;
+        return engine.expression.value();
     } catch (...) {
         return 0.0;
     }

@@ -17,15 +17,18 @@ struct ExpressionEngine;
 // expression library refuses (a reserved word, a built-in function, a duplicate) stays unbound.
 // Nothing here throws: a failed compile leaves isValid() false and errorText() filled, and every
 // evaluation then gives 0.0. An evaluation that fails gives 0.0 too, and sets evaluationStopped()
-// and errorText(); so does every evaluation once the loops of all evaluations since the last
-// compile, nested loops included, have run more than a hundred million times in all, and one in
-// which a loop tried to run without being counted.
-// A compile or an evaluation that runs out of memory (past the MemoryBudget the caller holds) fails
+// and errorText(). Loops run as the library runs them, as long as they run: bound the time from
+// outside, by running the evaluator in a process of its own (orlith-evaluate).
+// A compile or an evaluation that runs out of memory (past the data limit of that process) fails
 // the same way, with errorText() saying so; the library's objects may then be half updated, so the
 // evaluator is only fit to be destroyed.
 class ExpressionEvaluator
 {
 public:
+    // What one expression may use beyond its inputs: a 64 MB string or a 100,000,000-element
+    // vector fits. The evaluator program sets it as its data limit.
+    static constexpr quint64 memoryAllowance = quint64(1) << 30;
+
     using BinaryFunction = std::function<double(double, double)>;
 
     ExpressionEvaluator();

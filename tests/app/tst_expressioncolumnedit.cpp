@@ -4,6 +4,8 @@
 #include "segyfilewidget.h"
 
 #include "expression/expressioncolumnedit.h"
+#include "expressionrow.h"
+#include "fakeevaluator.h"
 #include "segyfieldtables.h"
 #include "segyfixturewriter.h"
 #include "tracerecords.h"
@@ -85,69 +87,18 @@ private:
     QTimer m_timer;
 };
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget* widget)
-    {
-        widget->installEventFilter(this);
-    }
+// A loaded tab, opened before its expression row is looked up.
+struct LoadedTab {
+    SEGYFileWidget widget;
 
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
+    explicit LoadedTab(const QString& path) { widget.openFile(path); }
 };
 
-// A loaded tab and the widgets of its expression row.
-struct Tab {
-    SEGYFileWidget widget;
-    QTableView* table = nullptr;
-    QLineEdit* field = nullptr;
-    QToolButton* edit = nullptr;
-    QToolButton* apply = nullptr;
-    QSortFilterProxyModel* proxy = nullptr;
-    QAbstractItemModel* source = nullptr;
-
+struct Tab : LoadedTab, ExpressionRow {
     explicit Tab(const QString& path)
+        : LoadedTab(path)
+        , ExpressionRow(&widget)
     {
-        widget.openFile(path);
-        table = widget.findChild<QTableView*>(QStringLiteral("tracesTableView"));
-        field = widget.findChild<QLineEdit*>(QStringLiteral("traceEditExpressionLineEdit"));
-        edit = widget.findChild<QToolButton*>(QStringLiteral("traceEditButton"));
-        apply = widget.findChild<QToolButton*>(QStringLiteral("traceEditApplyButton"));
-        proxy = qobject_cast<QSortFilterProxyModel*>(table->model());
-        source = proxy->sourceModel();
-    }
-
-    // Makes the cell of `sourceColumn` in the table's first row current and opens the edit.
-    void openEdit(int sourceColumn, const QString& text)
-    {
-        table->setCurrentIndex(proxy->mapFromSource(source->index(proxy->mapToSource(proxy->index(0, 0)).row(), sourceColumn)));
-        edit->click();
-        field->setText(text);
-    }
-
-    QVector<int> values(int sourceColumn) const
-    {
-        QVector<int> column;
-        for (int row = 0; row < source->rowCount(); ++row)
-            column << source->data(source->index(row, sourceColumn)).toInt();
-        return column;
-    }
-
-    QStringList texts(int sourceColumn) const
-    {
-        QStringList column;
-        for (int row = 0; row < source->rowCount(); ++row)
-            column << source->data(source->index(row, sourceColumn)).toString();
-        return column;
     }
 };
 
@@ -172,6 +123,16 @@ QVector<int> perRow(int rows, const std::function<int(int)>& f)
     for (int row = 0; row < rows; ++row)
         values[row] = f(row);
     return values;
+}
+
+// Runs the edit through the evaluator program and waits for its end.
+ExpressionColumnEdit::Status evaluated(ExpressionColumnEdit& edit)
+{
+    QSignalSpy finished(&edit, &ExpressionColumnEdit::finished);
+    edit.start();
+    if (!finished.wait(120000))
+        qFatal("the column edit did not finish");
+    return edit.status();
 }
 
 // The double `ulps` representable steps from `value`, up for positive counts.
@@ -218,6 +179,8 @@ private slots:
         QTest::newRow("lower-case name") << "tr_no * 2" << column("CDP_Y") << QVector<int>{2, 4, 6, 8, 10};
         QTest::newRow("row index") << "CDP_X * 2 + ROWIDX" << column("CDP_X")
                                    << QVector<int>{2000, 4001, 6002, 8003, 10004};
+        QTest::newRow("two fields, each its own value") << "SP_NUM * 1000 + TR_NO" << column("CDP_Y")
+                                                        << QVector<int>{100001, 110002, 120003, 130004, 140005};
         QTest::newRow("SP_NUM is bytes 17-20 also into the shotpoint") << "SP_NUM" << 75 << fromArray(sourcePoints);
         QTest::newRow("raw field as shown") << "UNNASSIGNED_3 + 1" << column("CDP_Y")
                                             << QVector<int>{13, 1, 102, 10, 1};
@@ -226,7 +189,6 @@ private slots:
         QTest::newRow("-2.9 truncates to -2") << "-2.9" << column("TR_CODE") << QVector<int>(traceCount, -2);
         QTest::newRow("32-bit limits") << "ROWIDX % 2 == 0 ? 2147483647.9 : -2147483648.9" << column("CDP_X")
                                        << QVector<int>{2147483647, -2147483647 - 1, 2147483647, -2147483647 - 1, 2147483647};
-        // Within the memory budget, also under AddressSanitizer (the refusals are tested without it).
         QTest::newRow("a vector of 10,000,000 elements") << "var v[10000000]; v[9999999] := TR_NO; v[9999999] * 2"
                                                           << column("CDP_Y") << QVector<int>{2, 4, 6, 8, 10};
     }
@@ -275,8 +237,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QVector<int>, expected);
         const TraceRecords records(expected.size());
-        ExpressionColumnEdit edit(text, column("CDP_X"));
-        QCOMPARE(edit.compute(records.pointers), ExpressionColumnEdit::Status::Computed);
+        ExpressionColumnEdit edit(text, column("CDP_X"), records.pointers);
+        QCOMPARE(evaluated(edit), ExpressionColumnEdit::Status::Computed);
         QCOMPARE(edit.values(), expected);
     }
 
@@ -319,30 +281,13 @@ private slots:
         QCOMPARE(value, storable ? expected : 12345);
     }
 
-    void shortLoopsOverManyTracesStayWithinTheBudget()
+    void shortLoopsOverManyTracesGiveEachTraceItsResult()
     {
         const TraceRecords records(100000);
         ExpressionColumnEdit edit(QStringLiteral("var s := 0; for (var i := 0; i < 10; i += 1) { s += TR_NO; }; s"),
-                                  column("CDP_X"));
-        QCOMPARE(edit.compute(records.pointers), ExpressionColumnEdit::Status::Computed);
+                                  column("CDP_X"), records.pointers);
+        QCOMPARE(evaluated(edit), ExpressionColumnEdit::Status::Computed);
         QCOMPARE(edit.values(), perRow(records.headers.size(), [](int r) { return 10 * (r + 1); }));
-    }
-
-    void loopsOfAllTracesShareOneBudget()
-    {
-        // 101 traces of 999,999 iterations each: every run is short, all of them are too many.
-        Tab tab(writeFixture(101));
-        const int target = column("CDP_X");
-        const QVector<int> before = tab.values(target);
-        tab.openEdit(target, QStringLiteral("var s := 0; for (var i := 0; i < 999999; i += 1) { s += 1; }; s + TR_NO"));
-        MessageBoxCatcher boxes;
-        tab.apply->click();
-
-        QCOMPARE(boxes.texts.size(), 1);
-        QVERIFY2(boxes.texts.first().contains(QStringLiteral("The loops ran more than 100000000 times in all")),
-                 qPrintable(boxes.texts.first()));
-        QCOMPARE(tab.values(target), before);
-        QVERIFY(!tab.widget.isModified());
     }
 
     void applyingTheCellsOwnTextFillsTheColumnWithIt_data()
@@ -453,8 +398,6 @@ private slots:
         QTest::newRow("more digits than 2 raw bytes hold") << "ROWIDX * 5000" << column("UNNASSIGNED_1") << "trace 3";
         QTest::newRow("more digits than 4 raw bytes hold") << "123456789" << column("UNNASSIGNED_3") << "trace 1";
         QTest::newRow("negative into raw bytes") << "-1" << column("UNNASSIGNED_2") << "trace 1";
-        QTest::newRow("loop that never ends") << "for (var i := 0; i >= 0; i += 1) { TR_NO := TR_NO + 1; }; TR_NO"
-                                              << column("TR_NO") << "The loops ran more than";
     }
 
     void refusedEditWritesNothingAndSaysWhy()
@@ -477,6 +420,25 @@ private slots:
         QVERIFY(!tab.widget.isModified());
         // Left open so that the expression can be corrected.
         QVERIFY(tab.edit->isChecked());
+    }
+
+    void failingEvaluatorWritesNothingAndSaysHowItEnded()
+    {
+        Tab tab(writeFixture());
+        const int target = column("CDP_X");
+        const QVector<int> before = tab.values(target);
+        QSignalSpy completed(&tab.widget, &SEGYFileWidget::editingCompleted);
+        const FakeEvaluator crashing(dir.filePath(QStringLiteral("crashing.sh")), QStringLiteral("kill -SEGV $$"));
+        tab.openEdit(target, QStringLiteral("CDP_X + 1"));
+        MessageBoxCatcher boxes;
+        tab.apply->click();
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 30000);
+
+        QVERIFY2(boxes.texts.first().contains(QStringLiteral("could not be evaluated")), qPrintable(boxes.texts.first()));
+        QVERIFY2(boxes.texts.first().contains(QStringLiteral("signal 11")), qPrintable(boxes.texts.first()));
+        QCOMPARE(tab.values(target), before);
+        QCOMPARE(completed.count(), 0);
+        QVERIFY(!tab.widget.isModified());
     }
 
     void oneApplyAppliesOnce_data()

@@ -91,7 +91,6 @@ private slots:
         QTest::newRow("empty") << "" << "Error: 0 Type: [";
         QTest::newRow("column index is never bound") << "COLIDX + 1" << "Error: 0 Position: 0 Type: [";
         QTest::newRow("unknown name") << "NO_SUCH_FIELD" << "Error: 0 Position: 0 Type: [";
-        QTest::newRow("the loop budget is not the user's") << "orlith_loop_iteration_budget()" << "Error: 0 Position: 0 Type: [";
         QTest::newRow("dangling operator") << "TR_NO +" << "Error: 0 Position: ";
     }
 
@@ -115,37 +114,7 @@ private slots:
                  QStringList({QStringLiteral("ROWIDX"), QStringLiteral("COLIDX")}));
     }
 
-    void runawayLoopIsStopped_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::newRow("for") << "for (var i := 0; i >= 0; i += 1) { a := a + 1; }; a";
-        // Loops whose condition is a constant do not compile: these run away only as evaluated.
-        QTest::newRow("while") << "while (a > 0) { a += 1; }; a";
-        QTest::newRow("repeat") << "repeat a += 1; until (a < 0); a";
-        QTest::newRow("inner of two") << "for (var i := 0; i < 2; i += 1) { while (a > 0) { a += 1; }; }; a";
-        // No run of either loop is long, but together they would run for hours.
-        QTest::newRow("nested, each run short")
-            << "var s := 0; var i := 0; while (i < 900000) { var j := 0; while (j < 900000) { j += 1; s += 1; }; i += 1; }; s";
-        QTest::newRow("repeat ended by a string, nested")
-            << "var k := 0; while (k < 1e8) { var j := 0; repeat j += 1; 'until' (j > 9e7); k += 1 }; k";
-        QTest::newRow("null condition inside a loop that never ends")
-            << "var i := 0; while (i >= 0) { while (null) { i += 1 }; }; i";
-    }
-
-    void runawayLoopIsStopped()
-    {
-        QFETCH(QString, text);
-        ExpressionEvaluator evaluator;
-        evaluator.setExpression(text, {QStringLiteral("a")});
-        QVERIFY2(evaluator.isValid(), qPrintable(evaluator.errorText()));
-        QVERIFY(!evaluator.evaluationStopped());
-        QCOMPARE(evaluator.evaluate({1.0}), 0.0);
-        QVERIFY(evaluator.evaluationStopped());
-        QVERIFY2(evaluator.errorText().startsWith(QStringLiteral("The loops ran more than 100000000 times in all")),
-                 qPrintable(evaluator.errorText()));
-    }
-
-    void loopWithinTheLimitRuns()
+    void loopOfAMillionIterationsRuns()
     {
         ExpressionEvaluator evaluator;
         evaluator.setExpression(QStringLiteral("var s := 0; for (var i := 0; i < 1000000; i += 1) { s += a; }; s"),
@@ -194,7 +163,7 @@ private slots:
         QTest::newRow("keywords in comments") << "var i := 0; # while (\n/* for ( */ while (i < 3) { i += 1; }; i // until (\n"
                                               << 3.0;
 
-        // The values below are the ones the expression library gives on its own, without any count.
+        // The values below are the ones the expression library gives on its own.
         // Where a condition is null the library builds no loop: it runs the body once.
         QTest::newRow("null while") << "var i := 0; while (null) { i += 1; if (i > 3) break; }; i" << 1.0;
         QTest::newRow("empty sequence as while") << "var i := 0; while (~{}) { i += 1; if (i > 3) break; }; i" << 1.0;
@@ -250,73 +219,6 @@ private slots:
         QVERIFY2(evaluator.isValid(), qPrintable(evaluator.errorText()));
         QCOMPARE(evaluator.evaluate({1.0}), expected);
         QVERIFY(!evaluator.evaluationStopped());
-    }
-
-    void loopsOfEveryEvaluationShareOneBudget_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("runsThatFit");
-        QTest::addColumn<double>("loopValue");
-        // 100 runs of 999,999 iterations fit into 100,000,000; the next run does not.
-        QTest::newRow("for") << "var s := 0; for (var i := 0; i < 999999; i += 1) { s += 1; }; s + a" << 100 << 999999.0;
-        // A repeat body runs once before its first test: 9,999,999 further iterations a run.
-        QTest::newRow("repeat ended by a string") << "var j := 0; repeat j += 1; 'until' (j >= 10000000); j + a" << 10
-                                                 << 10000000.0;
-    }
-
-    void loopsOfEveryEvaluationShareOneBudget()
-    {
-        QFETCH(QString, text);
-        QFETCH(int, runsThatFit);
-        QFETCH(double, loopValue);
-        ExpressionEvaluator evaluator;
-        evaluator.setExpression(text, {QStringLiteral("a")});
-        QVERIFY2(evaluator.isValid(), qPrintable(evaluator.errorText()));
-        for (int run = 0; run < runsThatFit; ++run) {
-            QCOMPARE(evaluator.evaluate({double(run)}), loopValue + run);
-            QVERIFY(!evaluator.evaluationStopped());
-        }
-        QCOMPARE(evaluator.evaluate({1.0}), 0.0);
-        QVERIFY(evaluator.evaluationStopped());
-        QVERIFY2(evaluator.errorText().startsWith(QStringLiteral("The loops ran more than 100000000 times in all")),
-                 qPrintable(evaluator.errorText()));
-        // Spent is spent for every later evaluation, until a new compile starts a new budget.
-        QCOMPARE(evaluator.evaluate({1.0}), 0.0);
-        QVERIFY(evaluator.evaluationStopped());
-        evaluator.setExpressionText(text);
-        QVERIFY(!evaluator.evaluationStopped());
-        QCOMPARE(evaluator.evaluate({1.0}), loopValue + 1);
-        QVERIFY(!evaluator.evaluationStopped());
-    }
-
-    void shortLoopsStayWithinTheBudgetOverAMillionEvaluations()
-    {
-        ExpressionEvaluator evaluator;
-        evaluator.setExpression(QStringLiteral("var s := 0; for (var i := 0; i < 10; i += 1) { s += ROWIDX; }; s"), {});
-        QVERIFY2(evaluator.isValid(), qPrintable(evaluator.errorText()));
-        bool exact = true;
-        for (int row = 0; row < 1000000 && exact; ++row) {
-            evaluator.setRowIndex(row);
-            exact = evaluator.evaluate({}) == 10.0 * row;
-        }
-        QVERIFY(exact);
-        QVERIFY(!evaluator.evaluationStopped());
-    }
-
-    void loopsThatCannotBeCountedAreNotRun()
-    {
-        // A name of the caller's that takes the budget's place.
-        ExpressionEvaluator evaluator;
-        evaluator.setExpression(QStringLiteral("var i := 0; while (i < 3) { i += 1; }; i"),
-                                {QStringLiteral("orlith_loop_iteration_budget")});
-        QVERIFY(!evaluator.isValid());
-        QVERIFY2(evaluator.errorText().startsWith(QStringLiteral("The loops of the expression cannot be counted")),
-                 qPrintable(evaluator.errorText()));
-        QCOMPARE(evaluator.evaluate({0.0}), 0.0);
-
-        // Without loops nothing needs counting.
-        evaluator.setExpressionText(QStringLiteral("ROWIDX + 1"));
-        QVERIFY2(evaluator.isValid(), qPrintable(evaluator.errorText()));
     }
 
     void refusedNamesStayUnbound()
@@ -383,10 +285,7 @@ private slots:
         QTest::newRow("any case") << "A - B" << -1.0;
         QTest::newRow("broken") << "a +" << 0.0;
         QTest::newRow("unknown") << "c" << 0.0;
-        QTest::newRow("loops past the budget")
-            << "var s := 0; var i := 0; while (i < 900000) { var j := 0; while (j < 900000) { j += 1; s += 1; }; i += 1; }; s"
-            << 0.0;
-        QTest::newRow("loops within the budget") << "var s := a; for (var i := 0; i < 10; i += 1) { s += b; }; s" << 21.0;
+        QTest::newRow("loop") << "var s := a; for (var i := 0; i < 10; i += 1) { s += b; }; s" << 21.0;
     }
 
     void evaluateOnceUsesTheGivenConstants()

@@ -1,4 +1,4 @@
-#include "memorybudget.h"
+#include "datalimit.h"
 
 #include <algorithm>
 
@@ -33,54 +33,33 @@ bool dataSizeInUse(quint64* bytes)
 
 quint64 toBytes(rlim_t limit)
 {
-    return limit == RLIM_INFINITY ? MemoryBudget::unlimited : quint64(limit);
-}
-
-rlim_t toLimit(quint64 bytes)
-{
-    return bytes == MemoryBudget::unlimited ? RLIM_INFINITY : rlim_t(bytes);
+    return limit == RLIM_INFINITY ? unlimitedData : quint64(limit);
 }
 
 } // namespace
 
-MemoryBudget::MemoryBudget(quint64 bytes)
+bool limitDataSize(quint64 allowance)
 {
     quint64 inUse = 0;
     rlimit limit {};
     if (!dataSizeInUse(&inUse) || getrlimit(RLIMIT_DATA, &limit) != 0)
-        return;
-    const quint64 soft = toBytes(limit.rlim_cur);
-    const quint64 cap = capFor(inUse, bytes, soft, toBytes(limit.rlim_max));
-    if (cap == soft)
-        return;
-    limit.rlim_cur = toLimit(cap);
-    if (setrlimit(RLIMIT_DATA, &limit) != 0)
-        return;
-    m_previousSoft = soft;
-    m_capped = true;
-}
-
-MemoryBudget::~MemoryBudget()
-{
-    rlimit limit {};
-    if (!m_capped || getrlimit(RLIMIT_DATA, &limit) != 0)
-        return;
-    limit.rlim_cur = toLimit(m_previousSoft);
-    setrlimit(RLIMIT_DATA, &limit);
+        return false;
+    const quint64 cap = dataLimitFor(inUse, allowance, toBytes(limit.rlim_cur), toBytes(limit.rlim_max));
+    limit.rlim_cur = cap == unlimitedData ? RLIM_INFINITY : rlim_t(cap);
+    return setrlimit(RLIMIT_DATA, &limit) == 0;
 }
 
 #else
 
-MemoryBudget::MemoryBudget(quint64)
+bool limitDataSize(quint64)
 {
+    return false;
 }
-
-MemoryBudget::~MemoryBudget() = default;
 
 #endif
 
-quint64 MemoryBudget::capFor(quint64 inUse, quint64 bytes, quint64 soft, quint64 hard)
+quint64 dataLimitFor(quint64 inUse, quint64 allowance, quint64 soft, quint64 hard)
 {
-    const quint64 wanted = inUse > unlimited - bytes ? unlimited : inUse + bytes;
+    const quint64 wanted = inUse > unlimitedData - allowance ? unlimitedData : inUse + allowance;
     return std::min({wanted, soft, hard});
 }

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// The private format between the program and its evaluator program (orlith-evaluate), over the
+// evaluator's standard input and output. Both ends run on the same machine: numbers go in its own
+// byte order.
+//
+// The program sends one Request frame, the evaluator compiles and answers with NotCompiled (and
+// ends) or with Fields, the slots the expression reads. The program then sends, per trace in
+// order, the values of those slots as doubles, with no framing (the count is known to both); the
+// evaluator answers with Results frames as it goes and ends with End, or with Stopped for the
+// trace it could not evaluate.
+//
+// Every frame is a type and a payload size (two 32-bit numbers), then the payload.
+namespace EvaluatorProtocol {
+
+enum class FrameType : quint32 {
+    Request = 0x4f524c31,   // magic and version in one: "ORL1" as a number
+    Fields = 1,             // the slots read, ascending, as 32-bit numbers
+    NotCompiled = 2,        // the error text, UTF-8
+    Results = 3,            // doubles, one per trace, continuing where the last frame ended
+    Stopped = 4,            // the trace (32 bits), then the reason, UTF-8
+    End = 5,                // nothing: every trace has its result
+};
+
+constexpr int frameHeaderBytes = 8;
+// Limits on what either end accepts: anything larger is malformed.
+constexpr int maxRequestBytes = 64 << 20;
+constexpr int maxNames = 1024;
+constexpr int maxMessageBytes = 64 << 10;
+constexpr int maxResultsPerFrame = 1 << 16;
+
+struct Request {
+    QStringList names;   // slot i is names[i]
+    QString text;
+    int traceCount = 0;
+};
+
+// The frame header at `data` (frameHeaderBytes long): false for a type this end does not know or
+// a payload larger than that type allows.
+[[nodiscard]] bool readFrameHeader(const char* data, FrameType* type, int* payloadBytes);
+
+[[nodiscard]] QByteArray encodeRequest(const Request& request);
+[[nodiscard]] bool decodeRequest(const QByteArray& payload, Request* request);
+
+void appendFields(QByteArray* out, const QVector<int>& fields);
+// False unless ascending slots below slotCount.
+[[nodiscard]] bool decodeFields(const QByteArray& payload, int slotCount, QVector<int>* fields);
+
+// NotCompiled, or Stopped for `trace`; a text longer than a frame allows is cut.
+void appendNotCompiled(QByteArray* out, const QString& text);
+void appendStopped(QByteArray* out, int trace, const QString& text);
+[[nodiscard]] bool decodeStopped(const QByteArray& payload, int* trace, QString* text);
+
+void appendResults(QByteArray* out, const double* results, int count);
+void appendEnd(QByteArray* out);
+
+// Splits what arrives from the evaluator into frames.
+class FrameReader
+{
+public:
+    enum class Next { Frame, Incomplete, Malformed };
+
+    void append(const QByteArray& bytes);
+    // The next whole frame; Malformed stays so.
+    Next next(FrameType* type, QByteArray* payload);
+    // Bytes received and not yet returned as a frame.
+    [[nodiscard]] int pendingBytes() const;
+
+private:
+    QByteArray m_buffer;
+    int m_offset = 0;
+    bool m_malformed = false;
+};
+
+} // namespace EvaluatorProtocol

@@ -1,0 +1,77 @@
+#pragma once
+
+// The parts of a file tab that the expression tests drive and read, found by their object names.
+
+#include <QAbstractItemModel>
+#include <QEvent>
+#include <QLineEdit>
+#include <QObject>
+#include <QSortFilterProxyModel>
+#include <QStringList>
+#include <QTableView>
+#include <QToolButton>
+#include <QVector>
+#include <QWidget>
+
+struct ExpressionRow {
+    QTableView* table = nullptr;
+    QLineEdit* field = nullptr;
+    QToolButton* edit = nullptr;
+    QToolButton* apply = nullptr;
+    QSortFilterProxyModel* proxy = nullptr;
+    QAbstractItemModel* source = nullptr;
+
+    explicit ExpressionRow(QWidget* tab)
+        : table(tab->findChild<QTableView*>(QStringLiteral("tracesTableView")))
+        , field(tab->findChild<QLineEdit*>(QStringLiteral("traceEditExpressionLineEdit")))
+        , edit(tab->findChild<QToolButton*>(QStringLiteral("traceEditButton")))
+        , apply(tab->findChild<QToolButton*>(QStringLiteral("traceEditApplyButton")))
+        , proxy(qobject_cast<QSortFilterProxyModel*>(table->model()))
+        , source(proxy->sourceModel())
+    {
+    }
+
+    // Makes the cell of `sourceColumn` in the table's first row current and opens the edit.
+    void openEdit(int sourceColumn, const QString& text)
+    {
+        table->setCurrentIndex(proxy->mapFromSource(source->index(proxy->mapToSource(proxy->index(0, 0)).row(), sourceColumn)));
+        edit->click();
+        field->setText(text);
+    }
+
+    [[nodiscard]] QVector<int> values(int sourceColumn) const
+    {
+        QVector<int> column;
+        for (int row = 0; row < source->rowCount(); ++row)
+            column << source->data(source->index(row, sourceColumn)).toInt();
+        return column;
+    }
+
+    [[nodiscard]] QStringList texts(int sourceColumn) const
+    {
+        QStringList column;
+        for (int row = 0; row < source->rowCount(); ++row)
+            column << source->data(source->index(row, sourceColumn)).toString();
+        return column;
+    }
+};
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget)
+    {
+        widget->installEventFilter(this);
+    }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
