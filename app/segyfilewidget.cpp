@@ -51,7 +51,6 @@ SEGYFileWidget::SEGYFileWidget(QWidget* parent)
 {
     ui->setupUi(this);
     modified = false;
-    batchEditing = false;
 
     ui->expandButton->hide();
 
@@ -379,10 +378,8 @@ void SEGYFileWidget::on_textHeaderTreeWidget_itemChanged(QTreeWidgetItem* item, 
 
     modified = true;
     textHeaderEdited = true;
-    if (!batchEditing) {
-        emit editingCompleted();
-        updatePlot();
-    }
+    emit editingCompleted();
+    updatePlot();
 }
 
 void SEGYFileWidget::onTraceTableSelectionChanged(QModelIndex current, QModelIndex previous)
@@ -409,12 +406,10 @@ void SEGYFileWidget::showCellInEditRow(const QModelIndex& cell)
 void SEGYFileWidget::onEditingCompleted()
 {
     modified = true;
-    if (!batchEditing) {
-        emit editingCompleted();
-        // The edited cell may be the current one, whose old text the edit row would go on showing;
-        // while Edit is down the field holds an expression being typed, which stays.
-        if (!ui->traceEditButton->isChecked())
-            showCellInEditRow(ui->tracesTableView->currentIndex());
-        updatePlot();
-    }
+    emit editingCompleted();
+    // The edited cell may be the current one, whose old text the edit row would go on showing;
+    // while Edit is down the field holds an expression being typed, which stays.
+    if (!ui->traceEditButton->isChecked())
+        showCellInEditRow(ui->tracesTableView->currentIndex());
+    updatePlot();
 }

@@ -133,7 +133,6 @@ private:
     LoadState loadState = LoadState::None;
     // The path the file was opened by; empty for a device.
     QString openedPath;
-    bool batchEditing = false;
     TarvelSEG::SEGYReader reader;
     SegyTraceHeaderTableModel* tableModel = nullptr;
     SegyTraceHeaderFilterProxyModel* proxyModel = nullptr;

@@ -98,15 +98,13 @@ bool SEGYFileWidget::showRefusal(const ExpressionColumnEdit& edit, int target)
 
 void SEGYFileWidget::writeColumn(int target, const QVector<int>& values)
 {
-    // Every write reports a completed edit; only the last one is passed on to the window and the plot.
-    const int rows = values.size();
-    batchEditing = rows > 1;
-    for (int row = 0; row < rows; ++row) {
-        if (row == rows - 1)
-            batchEditing = false;
-        tableModel->setData(tableModel->index(row, target), values.at(row), Qt::EditRole);
+    // One completed edit for the whole column, passed on to the window and the plot once. The
+    // values were checked against the field as they came; should the model still refuse them, it
+    // has written none.
+    if (!tableModel->setColumn(target, values)) {
+        QMessageBox::warning(this, tr("Expression"), tr("The results could not be stored; nothing was changed."));
+        return;
     }
-    batchEditing = false;
     // The model announces no data change (so the sorted rows stay put): repaint to show the values.
     ui->tracesTableView->viewport()->update();
 

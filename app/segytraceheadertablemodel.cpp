@@ -246,6 +246,37 @@ bool SegyTraceHeaderTableModel::acceptsInteger(int column, qint64 number)
 
 bool SegyTraceHeaderTableModel::setField(int row, int column, const QVariant& value)
 {
+    const bool written = storeField(row, column, value);
+    emit editingCompleted();
+    return written;
+}
+
+bool SegyTraceHeaderTableModel::setColumn(int column, const QVector<int>& values)
+{
+    if (column < 0 || column >= ColumnCount || values.size() != m_records.size())
+        return false;
+    for (const int value : values) {
+        if (!acceptsInteger(column, value))
+            return false;
+    }
+    const SegyField& field = TarvelSEG::segyTraceHeaderFields[column];
+    m_modifiedRows.reserve(m_modifiedRows.size() + values.size());
+    for (int row = 0; row < values.size(); ++row) {
+        // Raw fields take the integer's digits, as a typed value; the others the integer itself,
+        // without a QVariant each: a million traces go through here.
+        if (isRawField(field)) {
+            storeField(row, column, values.at(row));
+        } else {
+            TarvelSEG::writeField(m_records.at(row), field, values.at(row));
+            m_modifiedRows.insert(row);
+        }
+    }
+    emit editingCompleted();
+    return true;
+}
+
+bool SegyTraceHeaderTableModel::storeField(int row, int column, const QVariant& value)
+{
     SegyTraceHeader* record = row >= 0 && row < m_records.size() ? m_records.at(row) : nullptr;
     bool written = false;
     if (record && column >= 0 && column < ColumnCount) {
@@ -267,7 +298,6 @@ bool SegyTraceHeaderTableModel::setField(int row, int column, const QVariant& va
     }
     if (written)
         m_modifiedRows.insert(row);
-    emit editingCompleted();
     return written;
 }
 

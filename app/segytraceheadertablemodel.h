@@ -53,6 +53,10 @@ public:
     // exactly is refused: nothing is written and the row is not marked. Emits editingCompleted
     // once, whatever the outcome.
     bool setField(int row, int column, const QVariant& value);
+    // Writes values[r] into `column` of every trace r and marks every row modified, or, when one
+    // of them cannot be stored in the field (see acceptsInteger) or there is not one value per
+    // trace, writes nothing and returns false. Emits editingCompleted once, after the last write.
+    bool setColumn(int column, const QVector<int>& values);
 
     // The longest text of a cell: a 32-bit integer's 11 characters or a raw field's 8 hex digits.
     static constexpr int MaxFieldTextLength = 11;
@@ -87,6 +91,9 @@ protected slots:
     void readerDestroyed();
 
 private:
+    // Writes one field and marks its row modified; emits nothing.
+    bool storeField(int row, int column, const QVariant& value);
+
     TarvelSEG::SEGYReader* m_reader = nullptr;
     QVector<TarvelSEG::SegyTraceHeader*> m_records;
     QFont m_font;

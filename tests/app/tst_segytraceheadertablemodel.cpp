@@ -82,6 +82,8 @@ private slots:
     void valuesTheFieldCannotHoldAreRefused();
     void setDataRefusesOtherRolesAndIndexesOutsideTheTable();
     void setFieldOnAMissingTraceSignalsAndFails();
+    void columnWriteStoresEveryTraceOrNone_data();
+    void columnWriteStoresEveryTraceOrNone();
     void editedRowIsItalicUntilModificationsAreCleared();
     void headersNameFieldsAndNumberTraces();
     void modelAndProxyPassTheItemModelTester();
@@ -345,6 +347,66 @@ void TestSegyTraceHeaderTableModel::setFieldOnAMissingTraceSignalsAndFails()
     QVERIFY(!file.model.setField(kTraces, 0, 1));
     QCOMPARE(completed.count(), 2);
     QVERIFY(file.model.modifiedRows().isEmpty());
+}
+
+void TestSegyTraceHeaderTableModel::columnWriteStoresEveryTraceOrNone_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QVector<int>>("values");
+    // What each trace shows afterwards; empty when the column must be refused whole.
+    QTest::addColumn<QVariantList>("shown");
+
+    QVector<int> ramp(kTraces);
+    QVariantList rampShown;
+    for (int i = 0; i < kTraces; ++i) {
+        ramp[i] = -1000000 * i;
+        rampShown << ramp[i];
+    }
+    QVector<int> unsignedMax(kTraces, 65535);
+    QVector<int> digits(kTraces, 101);
+    QVector<int> oneTooLarge(kTraces, 7);
+    oneTooLarge.last() = 65536;
+    QVector<int> rawTooLong(kTraces, 1);
+    rawTooLong[3] = 12345;
+
+    QTest::newRow("32-bit") << 71 << ramp << rampShown;
+    const auto everyTrace = [](const QVariant& value) { return QVector<QVariant>(kTraces, value).toList(); };
+    QTest::newRow("NSAMPLES unsigned") << 38 << unsignedMax << everyTrace(65535);
+    QTest::newRow("raw field takes the digits") << 92 << digits << everyTrace(QStringLiteral("00000101"));
+    QTest::newRow("last trace's value too large") << 7 << oneTooLarge << QVariantList();
+    QTest::newRow("one raw value too long") << 90 << rawTooLong << QVariantList();
+    QTest::newRow("one value short") << 71 << QVector<int>(kTraces - 1, 5) << QVariantList();
+    QTest::newRow("no such column") << 93 << QVector<int>(kTraces, 5) << QVariantList();
+}
+
+void TestSegyTraceHeaderTableModel::columnWriteStoresEveryTraceOrNone()
+{
+    QFETCH(int, column);
+    QFETCH(QVector<int>, values);
+    QFETCH(QVariantList, shown);
+
+    LoadedFile file(fixture(TarvelSEG::BigEndian));
+    QSignalSpy completed(&file.model, &SegyTraceHeaderTableModel::editingCompleted);
+    QVector<QByteArray> before;
+    for (int row = 0; row < kTraces; ++row)
+        before << recordBytes(file.record(row));
+
+    QCOMPARE(file.model.setColumn(column, values), !shown.isEmpty());
+    if (shown.isEmpty()) {
+        for (int row = 0; row < kTraces; ++row)
+            QCOMPARE(recordBytes(file.record(row)), before.at(row));
+        QVERIFY(file.model.modifiedRows().isEmpty());
+        QCOMPARE(completed.count(), 0);
+        return;
+    }
+    QCOMPARE(completed.count(), 1);
+    QSet<int> everyRow;
+    for (int row = 0; row < kTraces; ++row) {
+        // Each trace's value lands in that trace.
+        QCOMPARE(file.model.data(file.model.index(row, column)), shown.at(row));
+        everyRow.insert(row);
+    }
+    QCOMPARE(file.model.modifiedRows(), everyRow);
 }
 
 void TestSegyTraceHeaderTableModel::editedRowIsItalicUntilModificationsAreCleared()
