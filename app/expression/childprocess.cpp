@@ -142,11 +142,6 @@ bool ChildProcess::start(const QString& program, QString* error)
     return true;
 }
 
-bool ChildProcess::isRunning() const
-{
-    return m_pid > 0;
-}
-
 void ChildProcess::write(const QByteArray& data)
 {
     if (m_input < 0 || data.isEmpty())

@@ -28,7 +28,6 @@ public:
 
     // Starts `program` with no arguments and no shell; false with `error` set when it cannot.
     bool start(const QString& program, QString* error);
-    [[nodiscard]] bool isRunning() const;
 
     // Queues `data` for the child's standard input, written as the child takes it.
     void write(const QByteArray& data);
