@@ -88,7 +88,17 @@ QString ExpressionColumnEdit::evaluatorProgram()
     const QString chosen = qEnvironmentVariable("ORLITH_EVALUATOR");
     if (!chosen.isEmpty())
         return chosen;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("orlith-evaluate"));
+    return evaluatorProgramFor(QCoreApplication::applicationDirPath());
+}
+
+QString ExpressionColumnEdit::evaluatorProgramFor(const QString& programFolder)
+{
+    const QString name = QStringLiteral("orlith-evaluate");
+    const QDir folder(programFolder);
+    const QString beside = folder.filePath(name);
+    if (QFileInfo(beside).isFile())
+        return beside;
+    return QDir::cleanPath(folder.filePath(QStringLiteral(ORLITH_INSTALLED_EVALUATOR_DIR "/") + name));
 }
 
 void ExpressionColumnEdit::start()

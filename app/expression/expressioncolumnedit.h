@@ -59,8 +59,11 @@ public:
     [[nodiscard]] int refusedTrace() const;
     [[nodiscard]] double refusedValue() const;
 
-    // The evaluator program: ORLITH_EVALUATOR when set, else orlith-evaluate beside the running program.
+    // The evaluator program: ORLITH_EVALUATOR when set, else the one for the running program.
     [[nodiscard]] static QString evaluatorProgram();
+    // The evaluator program of a program in `programFolder`: orlith-evaluate beside it, as built,
+    // else where an installation puts it; that one when neither is there.
+    [[nodiscard]] static QString evaluatorProgramFor(const QString& programFolder);
 
     // The integer that goes into `column` for `result`: the nearest integer when the result lies
     // within 8 units in the last place of it (a rounding error), otherwise the result truncated

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -369,6 +371,30 @@ private slots:
         ExpressionColumnEdit edit(QStringLiteral("TR_NO"), targetColumn(), records.pointers);
         QCOMPARE(evaluated(edit), Status::Computed);
         QCOMPARE(edit.values(), (QVector<int>{1, 1, 1}));
+    }
+
+    void installedProgramFindsItsEvaluatorWithNoVariableSet()
+    {
+        const QTemporaryDir prefix;
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start(QStringLiteral(ORLITH_CMAKE_COMMAND),
+                      {QStringLiteral("--install"), QStringLiteral(ORLITH_BINARY_DIR), QStringLiteral("--prefix"), prefix.path()});
+        QVERIFY(install.waitForFinished(120000));
+        QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0, install.readAll().constData());
+
+        const QString programFolder = QDir(prefix.path()).filePath(QStringLiteral("bin"));
+        QVERIFY(QFileInfo(QDir(programFolder).filePath(QStringLiteral("orlith"))).isExecutable());
+        const QString found = ExpressionColumnEdit::evaluatorProgramFor(programFolder);
+        QVERIFY2(found.startsWith(prefix.path() + QLatin1Char('/')), qPrintable(found));
+        QVERIFY2(QFileInfo(found).isExecutable(), qPrintable(found));
+
+        // What the installed program would run evaluates.
+        const EvaluatorOverride installed(found);
+        const TraceRecords records(traceCount);
+        ExpressionColumnEdit edit(QStringLiteral("TR_NO * 2"), targetColumn(), records.pointers);
+        QCOMPARE(evaluated(edit), Status::Computed);
+        QCOMPARE(edit.values(), (QVector<int>{2, 4, 6}));
     }
 
     void missingEvaluatorNamesThePathLookedFor()
