@@ -2,10 +2,9 @@
 // else changing the tab meanwhile, leaving the program during an Apply, and evaluators that fail.
 
 #include "expressionapplyrun.h"
-#include "expressionrow.h"
+#include "expressionwindow.h"
 #include "fakeevaluator.h"
 #include "filetabfixtures.h"
-#include "mainwindow.h"
 #include "modalresponder.h"
 #include "segyfieldtables.h"
 #include "segyfilewidget.h"
@@ -37,8 +36,6 @@ namespace {
 constexpr int traceCount = 5;
 // The library refuses a loop whose condition is the constant true.
 const QString runaway = QStringLiteral("var i := 0; while (i >= 0) { i += 1 }; i");
-// Long enough for any evaluator to start, short enough to end a hung test soon.
-constexpr int hangMs = 30000;
 
 int column(const char* mnemonic)
 {
@@ -89,44 +86,6 @@ private:
     std::function<void(QProgressDialog*)> onShown;
     QElapsedTimer sinceStart;
     QTimer poll;
-};
-
-// A shown window, with one file opened before its tab's expression row is looked up.
-struct ShownWindow {
-    MainWindow window;
-
-    explicit ShownWindow(const QString& path)
-    {
-        window.show();
-        window.openFile(path);
-    }
-};
-
-struct ApplyWindow : ShownWindow, ExpressionRow {
-    SEGYFileWidget* tab = nullptr;
-
-    explicit ApplyWindow(const QString& path)
-        : ShownWindow(path)
-        , ExpressionRow(window.findChild<SEGYFileWidget*>())
-        , tab(window.findChild<SEGYFileWidget*>())
-    {
-        // The trace-header page, where the expression row is.
-        tab->findChild<QTabWidget*>(QStringLiteral("tabWidget_2"))->setCurrentIndex(3);
-        QApplication::setActiveWindow(&window);
-    }
-
-    QAction* action(const char* name) const { return window.findChild<QAction*>(QLatin1String(name)); }
-
-    // Clicks Apply and returns once the Apply has ended; an Apply still running after the hang
-    // limit is cancelled so that a failing test ends.
-    void applyGuarded()
-    {
-        QTimer hang;
-        hang.setSingleShot(true);
-        QObject::connect(&hang, &QTimer::timeout, tab, [this] { tab->cancelExpressionApply(); });
-        hang.start(hangMs);
-        apply->click();
-    }
 };
 
 } // namespace
