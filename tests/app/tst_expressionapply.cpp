@@ -1,6 +1,7 @@
 // Applying an expression in the window while it runs: the progress dialog and its Cancel, nothing
 // else changing the tab meanwhile, leaving the program during an Apply, and evaluators that fail.
 
+#include "expression/expressioncolumnedit.h"
 #include "expressionapplyrun.h"
 #include "expressionwindow.h"
 #include "fakeevaluator.h"
@@ -23,6 +24,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 #include <algorithm>
@@ -71,7 +73,6 @@ public:
             if (!dialog || shownAfterMs >= 0)
                 return;
             shownAfterMs = int(sinceStart.elapsed());
-            activeModal = QApplication::activeModalWidget() == dialog;
             if (this->onShown)
                 this->onShown(dialog);
         });
@@ -80,7 +81,6 @@ public:
 
     // Milliseconds from the watch's start to the dialog showing, or -1.
     int shownAfterMs = -1;
-    bool activeModal = false;
 
 private:
     std::function<void(QProgressDialog*)> onShown;
@@ -128,6 +128,7 @@ private slots:
         QFETCH(bool, escape);
         QFETCH(bool, editedBefore);
         ApplyWindow w(fixture());
+        QVERIFY(activate(&w.window));
         const int target = column("CDP_X");
         if (editedBefore)
             QVERIFY(w.source->setData(w.source->index(0, column("TR_NO")), 4242));
@@ -138,18 +139,19 @@ private slots:
 
         int paintsWithDialog = -1;
         int maximum = -1;
-        Qt::WindowModality modality = Qt::NonModal;
         QWidget* dialogParent = nullptr;
+        bool dialogActive = false;
         QElapsedTimer sinceCancel;
         ProgressWatch watch([&](QProgressDialog* dialog) {
             maximum = dialog->maximum();
-            modality = dialog->windowModality();
             dialogParent = dialog->parentWidget();
             // The window under the dialog still repaints.
             const int before = paints.count;
             w.table->viewport()->update();
             QTimer::singleShot(200, dialog, [&, dialog, before] {
                 paintsWithDialog = paints.count - before;
+                // The dialog has the keyboard, for its Escape.
+                dialogActive = QTest::qWaitFor([dialog] { return dialog->isActiveWindow(); });
                 sinceCancel.start();
                 if (escape)
                     QTest::keyClick(dialog, Qt::Key_Escape);
@@ -163,8 +165,8 @@ private slots:
 
         QVERIFY2(unexpected.messages.isEmpty(), qPrintable(unexpected.messages.join('\n')));
         QVERIFY(watch.shownAfterMs >= 0);
-        QVERIFY(watch.activeModal);
-        QCOMPARE(modality, Qt::WindowModal);
+        QVERIFY(dialogActive);
+        // A dialog of the window, kept above it.
         QCOMPARE(dialogParent, static_cast<QWidget*>(&w.window));
         QCOMPARE(maximum, traceCount);
         QVERIFY(paintsWithDialog > 0);
@@ -179,6 +181,38 @@ private slots:
         // The edit is over; the expression waits in the field for the next Edit.
         QVERIFY(!w.edit->isChecked());
         QCOMPARE(w.field->text(), runaway);
+        // The keyboard is back with the window, in the table.
+        QTRY_VERIFY(w.window.isActiveWindow());
+        QTRY_VERIFY(w.table->hasFocus());
+    }
+
+    void writtenApplyThatShowedItsDialogLeavesTheTableFocused()
+    {
+        ApplyWindow w(fixture());
+        QVERIFY(activate(&w.window));
+        // The evaluator is held back until the dialog has shown.
+        const QString release = dir.filePath(QStringLiteral("release"));
+        QFile::remove(release);
+        const FakeEvaluator held(dir.filePath(QStringLiteral("held-evaluator.sh")),
+                                 QStringLiteral("while [ ! -e '%1' ]; do sleep 0.02; done\nexec '%2'")
+                                     .arg(release, ExpressionColumnEdit::evaluatorProgram()));
+        bool dialogActive = false;
+        ProgressWatch watch([&](QProgressDialog* dialog) {
+            dialogActive = QTest::qWaitFor([dialog] { return dialog->isActiveWindow(); });
+            QFile(release).open(QIODevice::WriteOnly);
+        });
+        ModalResponder unexpected;
+        w.openEdit(column("CDP_X"), QStringLiteral("CDP_X * 2 + ROWIDX"));
+        w.applyGuarded();
+
+        QVERIFY2(unexpected.messages.isEmpty(), qPrintable(unexpected.messages.join('\n')));
+        QVERIFY(watch.shownAfterMs >= 0);
+        QVERIFY(dialogActive);
+        QCOMPARE(w.values(column("CDP_X")), (QVector<int>{20, 41, 62, 83, 104}));
+        QVERIFY(!w.edit->isChecked());
+        QVERIFY(!visibleProgressDialog());
+        QTRY_VERIFY(w.window.isActiveWindow());
+        QTRY_VERIFY(w.table->hasFocus());
     }
 
     void quickApplyLandsWithoutADialog()
@@ -288,7 +322,9 @@ private slots:
     {
         QTest::addColumn<QString>("way");
         QTest::addColumn<bool>("withDialog");
-        for (const char* way : {"window close", "File > Exit"}) {
+        // The window system's close (the window's close button) goes through a check that drops it
+        // for a window under a modal dialog; the widget's own close() does not.
+        for (const char* way : {"window close", "window system close", "File > Exit"}) {
             QTest::addRow("%s before the dialog", way) << way << false;
             QTest::addRow("%s with the dialog up", way) << way << true;
         }
@@ -299,6 +335,7 @@ private slots:
         QFETCH(QString, way);
         QFETCH(bool, withDialog);
         const QString file = fixture(QStringLiteral("leaving.sgy"));
+        const QByteArray bytes = readAll(file);
         ApplyWindow w(file);
         QVERIFY(w.source->setData(w.source->index(0, column("TR_NO")), 4242));
         const int target = column("CDP_X");
@@ -320,6 +357,8 @@ private slots:
             sinceLeaving.start();
             if (way == "window close")
                 closed = w.window.close();
+            else if (way == "window system close")
+                closed = w.window.windowHandle()->close();
             else
                 w.action("action_Exit")->trigger();
         };
@@ -333,7 +372,7 @@ private slots:
         w.applyGuarded();
 
         QVERIFY2(sinceLeaving.isValid() && sinceLeaving.elapsed() < hangMs / 3, "leaving did not end the Apply");
-        if (way == "window close")
+        if (way != "File > Exit")
             QVERIFY(!closed);
         QCOMPARE(responder.titles, QStringList{QStringLiteral("Unsaved changes")});
         QVERIFY(!progressUnderTheQuestion);
@@ -343,6 +382,7 @@ private slots:
         QVERIFY(w.tab->isModified());
         QCOMPARE(w.values(column("TR_NO")).first(), 4242);
         QCOMPARE(w.values(target), targetBefore);
+        QCOMPARE(readAll(file), bytes);
 
         // With the Apply over, leaving asks again and goes.
         responder.answers = {QMessageBox::Discard};
