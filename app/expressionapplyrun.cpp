@@ -28,8 +28,7 @@ void ExpressionApplyRun::exec()
     QEventLoop localLoop;
     loop = &localLoop;
     connect(edit, &ExpressionColumnEdit::finished, &localLoop, &QEventLoop::quit);
-    // The dialog comes later and is window-modal; until then, and for the whole run, nothing the
-    // user does may change the window's tabs.
+    // For the whole run, dialog or not, nothing the user does may change the window's tabs.
     const WindowInputBlocker inputBlocker(window);
     progressDelay.start();
     edit->start();
@@ -41,10 +40,16 @@ void ExpressionApplyRun::exec()
     if (edit->status() == ExpressionColumnEdit::Status::Running)
         cancel();
     ended = true;
+    hideProgress();
     // Deleted here rather than in its own Cancel handler, which is done by now.
     delete progress;
     progress = nullptr;
     progressBar = nullptr;
+    // Once the dialog has gone, the window system gives the activation to whichever window it
+    // likes, or (offscreen) to none. The window had it before the dialog took it; had the user
+    // gone to another program meanwhile, the dialog would not have it to give back.
+    if (progressHadActivation && window && window->isVisible())
+        window->activateWindow();
 }
 
 void ExpressionApplyRun::cancel()
@@ -54,10 +59,8 @@ void ExpressionApplyRun::cancel()
     cancelled = true;
     edit->cancel();
     progressDelay.stop();
-    // Hidden at once, so that a question asked next (closing the window) is not stacked over it;
-    // the dialog's own cancel also keeps it from showing itself again.
-    if (progress)
-        progress->cancel();
+    // Hidden at once, so that a question asked next (closing the window) is not stacked over it.
+    hideProgress();
     if (loop)
         loop->quit();
 }
@@ -72,12 +75,12 @@ void ExpressionApplyRun::showProgress()
     // The timer may come in the same pass of the loop as the end of the edit.
     if (!window || cancelled || edit->status() != ExpressionColumnEdit::Status::Running)
         return;
+    // A child of the window, so that the window system keeps it above the window.
     progress = new QProgressDialog(window);
-    progress->setWindowModality(Qt::WindowModal);
     progress->setWindowTitle(tr("Expression"));
     progress->setLabelText(tr("Computing the expression for every trace..."));
-    // A bar of its own, set directly: the dialog's setValue() runs a nested event loop of its
-    // own while modal, from inside the evaluation's signals.
+    // A bar of its own, set directly: the dialog's setValue() shows the dialog by timing of its
+    // own, and while modal runs a nested event loop from inside the evaluation's signals.
     progressBar = new QProgressBar;
     progressBar->setFormat(tr("%v of %m traces"));
     progress->setBar(progressBar);
@@ -85,6 +88,9 @@ void ExpressionApplyRun::showProgress()
     progress->setAutoReset(false);
     progressBar->setRange(0, edit->traceCount());
     progressBar->setValue(edit->tracesDone());
+    // In place of the dialog's own cancel, which would hide it before the run could note that it
+    // had the keyboard. The dialog connects the two by name, which only a disconnect by name undoes.
+    disconnect(progress, SIGNAL(canceled()), progress, SLOT(cancel()));
     connect(progress, &QProgressDialog::canceled, this, &ExpressionApplyRun::cancel);
     progress->show();
 }
@@ -93,4 +99,13 @@ void ExpressionApplyRun::showTracesDone(int tracesDone)
 {
     if (progressBar)
         progressBar->setValue(tracesDone);
+}
+
+void ExpressionApplyRun::hideProgress()
+{
+    if (!progress || !progress->isVisible())
+        return;
+    progressHadActivation = progress->isActiveWindow();
+    // The dialog's own cancel also keeps it from showing itself again.
+    progress->cancel();
 }

@@ -13,8 +13,11 @@ class QWidget;
 
 // Runs one column edit to its end while the window keeps answering, as a modal dialog's exec()
 // does: the evaluation goes on in its own process while a local event loop paints the window,
-// holds back the user's input to it, and after a moment shows a window-modal progress dialog
+// holds back the user's input to it, and after a moment shows a progress dialog above the window
 // whose Cancel (or Escape) ends the evaluation at once. An edit that ends quickly shows nothing.
+// The dialog is not modal: the window's input is held back already, and the window system's
+// close request never reaches a window under a modal dialog, which would leave the window's close
+// button dead for as long as the evaluation runs.
 class ExpressionApplyRun : public QObject
 {
     Q_OBJECT
@@ -38,6 +41,7 @@ public:
 private:
     void showProgress();
     void showTracesDone(int tracesDone);
+    void hideProgress();
 
     ExpressionColumnEdit* edit = nullptr;
     QPointer<QWidget> window;
@@ -48,6 +52,8 @@ private:
     QProgressBar* progressBar = nullptr;
     bool ended = false;
     bool cancelled = false;
+    // The dialog had the keyboard when it was hidden: the window gets it back at the end.
+    bool progressHadActivation = false;
 };
 
 #endif // EXPRESSIONAPPLYRUN_H

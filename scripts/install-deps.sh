@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the program need, only when some are missing.
 set -euo pipefail
 packages=(cmake g++ make qtbase5-dev libmrpt-expr-dev openssl python3 python3-segyio
-          xvfb xauth xdotool imagemagick fonts-dejavu-core)
+          xvfb xauth xdotool imagemagick fonts-dejavu-core openbox)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

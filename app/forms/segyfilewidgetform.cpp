@@ -1,5 +1,6 @@
 #include "forms/segyfilewidgetform.h"
 
+#include "editingfinishedbyuser.h"
 #include "propertiestreewidget.h"
 #include "vexilwidget.h"
 
@@ -236,7 +237,9 @@ void SEGYFileWidgetForm::setupUi(QWidget* form)
     QObject::connect(traceEditButton, SIGNAL(toggled(bool)), traceEditExpressionLineEdit, SLOT(setEnabled(bool)));
     QObject::connect(traceEditButton, SIGNAL(toggled(bool)), traceEditApplyButton, SLOT(setEnabled(bool)));
     QObject::connect(traceEditButton, SIGNAL(clicked()), traceEditExpressionLineEdit, SLOT(setFocus()));
-    QObject::connect(traceEditExpressionLineEdit, SIGNAL(editingFinished()), traceEditApplyButton, SLOT(click()));
+    // Leaving the field applies it as Return does, but only when the user moves on within the window.
+    QObject::connect(new EditingFinishedByUser(traceEditExpressionLineEdit), &EditingFinishedByUser::editingFinished,
+                     traceEditApplyButton, &QToolButton::click);
 
     tabWidget_2->setCurrentIndex(0);
     plotComboBox->setCurrentIndex(1);

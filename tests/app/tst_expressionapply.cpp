@@ -1,11 +1,11 @@
 // Applying an expression in the window while it runs: the progress dialog and its Cancel, nothing
 // else changing the tab meanwhile, leaving the program during an Apply, and evaluators that fail.
 
+#include "expression/expressioncolumnedit.h"
 #include "expressionapplyrun.h"
-#include "expressionrow.h"
+#include "expressionwindow.h"
 #include "fakeevaluator.h"
 #include "filetabfixtures.h"
-#include "mainwindow.h"
 #include "modalresponder.h"
 #include "segyfieldtables.h"
 #include "segyfilewidget.h"
@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 #include <algorithm>
@@ -37,8 +38,6 @@ namespace {
 constexpr int traceCount = 5;
 // The library refuses a loop whose condition is the constant true.
 const QString runaway = QStringLiteral("var i := 0; while (i >= 0) { i += 1 }; i");
-// Long enough for any evaluator to start, short enough to end a hung test soon.
-constexpr int hangMs = 30000;
 
 int column(const char* mnemonic)
 {
@@ -74,7 +73,6 @@ public:
             if (!dialog || shownAfterMs >= 0)
                 return;
             shownAfterMs = int(sinceStart.elapsed());
-            activeModal = QApplication::activeModalWidget() == dialog;
             if (this->onShown)
                 this->onShown(dialog);
         });
@@ -83,50 +81,11 @@ public:
 
     // Milliseconds from the watch's start to the dialog showing, or -1.
     int shownAfterMs = -1;
-    bool activeModal = false;
 
 private:
     std::function<void(QProgressDialog*)> onShown;
     QElapsedTimer sinceStart;
     QTimer poll;
-};
-
-// A shown window, with one file opened before its tab's expression row is looked up.
-struct ShownWindow {
-    MainWindow window;
-
-    explicit ShownWindow(const QString& path)
-    {
-        window.show();
-        window.openFile(path);
-    }
-};
-
-struct ApplyWindow : ShownWindow, ExpressionRow {
-    SEGYFileWidget* tab = nullptr;
-
-    explicit ApplyWindow(const QString& path)
-        : ShownWindow(path)
-        , ExpressionRow(window.findChild<SEGYFileWidget*>())
-        , tab(window.findChild<SEGYFileWidget*>())
-    {
-        // The trace-header page, where the expression row is.
-        tab->findChild<QTabWidget*>(QStringLiteral("tabWidget_2"))->setCurrentIndex(3);
-        QApplication::setActiveWindow(&window);
-    }
-
-    QAction* action(const char* name) const { return window.findChild<QAction*>(QLatin1String(name)); }
-
-    // Clicks Apply and returns once the Apply has ended; an Apply still running after the hang
-    // limit is cancelled so that a failing test ends.
-    void applyGuarded()
-    {
-        QTimer hang;
-        hang.setSingleShot(true);
-        QObject::connect(&hang, &QTimer::timeout, tab, [this] { tab->cancelExpressionApply(); });
-        hang.start(hangMs);
-        apply->click();
-    }
 };
 
 } // namespace
@@ -169,6 +128,7 @@ private slots:
         QFETCH(bool, escape);
         QFETCH(bool, editedBefore);
         ApplyWindow w(fixture());
+        QVERIFY(activate(&w.window));
         const int target = column("CDP_X");
         if (editedBefore)
             QVERIFY(w.source->setData(w.source->index(0, column("TR_NO")), 4242));
@@ -179,18 +139,19 @@ private slots:
 
         int paintsWithDialog = -1;
         int maximum = -1;
-        Qt::WindowModality modality = Qt::NonModal;
         QWidget* dialogParent = nullptr;
+        bool dialogActive = false;
         QElapsedTimer sinceCancel;
         ProgressWatch watch([&](QProgressDialog* dialog) {
             maximum = dialog->maximum();
-            modality = dialog->windowModality();
             dialogParent = dialog->parentWidget();
             // The window under the dialog still repaints.
             const int before = paints.count;
             w.table->viewport()->update();
             QTimer::singleShot(200, dialog, [&, dialog, before] {
                 paintsWithDialog = paints.count - before;
+                // The dialog has the keyboard, for its Escape.
+                dialogActive = QTest::qWaitFor([dialog] { return dialog->isActiveWindow(); });
                 sinceCancel.start();
                 if (escape)
                     QTest::keyClick(dialog, Qt::Key_Escape);
@@ -204,8 +165,8 @@ private slots:
 
         QVERIFY2(unexpected.messages.isEmpty(), qPrintable(unexpected.messages.join('\n')));
         QVERIFY(watch.shownAfterMs >= 0);
-        QVERIFY(watch.activeModal);
-        QCOMPARE(modality, Qt::WindowModal);
+        QVERIFY(dialogActive);
+        // A dialog of the window, kept above it.
         QCOMPARE(dialogParent, static_cast<QWidget*>(&w.window));
         QCOMPARE(maximum, traceCount);
         QVERIFY(paintsWithDialog > 0);
@@ -220,6 +181,38 @@ private slots:
         // The edit is over; the expression waits in the field for the next Edit.
         QVERIFY(!w.edit->isChecked());
         QCOMPARE(w.field->text(), runaway);
+        // The keyboard is back with the window, in the table.
+        QTRY_VERIFY(w.window.isActiveWindow());
+        QTRY_VERIFY(w.table->hasFocus());
+    }
+
+    void writtenApplyThatShowedItsDialogLeavesTheTableFocused()
+    {
+        ApplyWindow w(fixture());
+        QVERIFY(activate(&w.window));
+        // The evaluator is held back until the dialog has shown.
+        const QString release = dir.filePath(QStringLiteral("release"));
+        QFile::remove(release);
+        const FakeEvaluator held(dir.filePath(QStringLiteral("held-evaluator.sh")),
+                                 QStringLiteral("while [ ! -e '%1' ]; do sleep 0.02; done\nexec '%2'")
+                                     .arg(release, ExpressionColumnEdit::evaluatorProgram()));
+        bool dialogActive = false;
+        ProgressWatch watch([&](QProgressDialog* dialog) {
+            dialogActive = QTest::qWaitFor([dialog] { return dialog->isActiveWindow(); });
+            QFile(release).open(QIODevice::WriteOnly);
+        });
+        ModalResponder unexpected;
+        w.openEdit(column("CDP_X"), QStringLiteral("CDP_X * 2 + ROWIDX"));
+        w.applyGuarded();
+
+        QVERIFY2(unexpected.messages.isEmpty(), qPrintable(unexpected.messages.join('\n')));
+        QVERIFY(watch.shownAfterMs >= 0);
+        QVERIFY(dialogActive);
+        QCOMPARE(w.values(column("CDP_X")), (QVector<int>{20, 41, 62, 83, 104}));
+        QVERIFY(!w.edit->isChecked());
+        QVERIFY(!visibleProgressDialog());
+        QTRY_VERIFY(w.window.isActiveWindow());
+        QTRY_VERIFY(w.table->hasFocus());
     }
 
     void quickApplyLandsWithoutADialog()
@@ -329,7 +322,9 @@ private slots:
     {
         QTest::addColumn<QString>("way");
         QTest::addColumn<bool>("withDialog");
-        for (const char* way : {"window close", "File > Exit"}) {
+        // The window system's close (the window's close button) goes through a check that drops it
+        // for a window under a modal dialog; the widget's own close() does not.
+        for (const char* way : {"window close", "window system close", "File > Exit"}) {
             QTest::addRow("%s before the dialog", way) << way << false;
             QTest::addRow("%s with the dialog up", way) << way << true;
         }
@@ -340,6 +335,7 @@ private slots:
         QFETCH(QString, way);
         QFETCH(bool, withDialog);
         const QString file = fixture(QStringLiteral("leaving.sgy"));
+        const QByteArray bytes = readAll(file);
         ApplyWindow w(file);
         QVERIFY(w.source->setData(w.source->index(0, column("TR_NO")), 4242));
         const int target = column("CDP_X");
@@ -361,6 +357,8 @@ private slots:
             sinceLeaving.start();
             if (way == "window close")
                 closed = w.window.close();
+            else if (way == "window system close")
+                closed = w.window.windowHandle()->close();
             else
                 w.action("action_Exit")->trigger();
         };
@@ -374,7 +372,7 @@ private slots:
         w.applyGuarded();
 
         QVERIFY2(sinceLeaving.isValid() && sinceLeaving.elapsed() < hangMs / 3, "leaving did not end the Apply");
-        if (way == "window close")
+        if (way != "File > Exit")
             QVERIFY(!closed);
         QCOMPARE(responder.titles, QStringList{QStringLiteral("Unsaved changes")});
         QVERIFY(!progressUnderTheQuestion);
@@ -384,6 +382,7 @@ private slots:
         QVERIFY(w.tab->isModified());
         QCOMPARE(w.values(column("TR_NO")).first(), 4242);
         QCOMPARE(w.values(target), targetBefore);
+        QCOMPARE(readAll(file), bytes);
 
         // With the Apply over, leaving asks again and goes.
         responder.answers = {QMessageBox::Discard};
