@@ -41,7 +41,7 @@ bool finishWriting(QTextStream& stream, QIODevice* device)
 
 bool SEGYFileWidget::saveChanges()
 {
-    const QSet<int> traces = tableModel->modifiedRows();
+    const QVector<int> traces = tableModel->modifiedRows();
     // Declined, or refused with a warning of its own: nothing is written, and no second warning follows.
     if ((textHeaderEdited || !traces.isEmpty()) && !mayWriteOverTheFileOnDisk())
         return false;
