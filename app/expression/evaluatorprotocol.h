@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <QVector>
 
+#include <cstddef>
+#include <vector>
+
 // The private format between the program and its evaluator program (orlith-evaluate), over the
 // evaluator's standard input and output. Both ends run on the same machine: numbers go in its own
 // byte order.
@@ -59,21 +62,22 @@ void appendStopped(QByteArray* out, int trace, const QString& text);
 void appendResults(QByteArray* out, const double* results, int count);
 void appendEnd(QByteArray* out);
 
-// Splits what arrives from the evaluator into frames.
+// Splits what arrives from the evaluator into frames, in one buffer that keeps its size.
 class FrameReader
 {
 public:
     enum class Next { Frame, Incomplete, Malformed };
 
-    void append(const QByteArray& bytes);
-    // The next whole frame; Malformed stays so.
+    void append(const char* data, std::size_t size);
+    // The next whole frame; its payload is a view of the buffer, valid until the next append().
+    // Malformed stays so.
     Next next(FrameType* type, QByteArray* payload);
     // Bytes received and not yet returned as a frame.
-    [[nodiscard]] int pendingBytes() const;
+    [[nodiscard]] std::size_t pendingBytes() const;
 
 private:
-    QByteArray m_buffer;
-    int m_offset = 0;
+    std::vector<char> m_buffer;
+    std::size_t m_offset = 0;
     bool m_malformed = false;
 };
 

@@ -22,9 +22,13 @@ using namespace EvaluatorProtocol;
 namespace {
 
 // The program's queue of inputs for the evaluator is topped up to this, not filled at once: the
-// values of a million traces need not all sit in memory twice.
-constexpr qint64 inputsQueued = 8 << 20;
-constexpr int inputBytesPerWrite = 1 << 20;
+// values of a million traces need not all sit in memory twice. The socket's own buffer keeps the
+// evaluator fed between top-ups, so a small queue does, whose pages stay the same few.
+constexpr qint64 inputsQueued = 256 << 10;
+// Encoded a block at a time into a buffer that stays in the cache.
+constexpr int inputBytesPerWrite = 64 << 10;
+// Read from the evaluator at one go into the frame reader.
+constexpr std::size_t replyBytesPerRead = 64 << 10;
 
 // A result this many representable doubles or fewer from an integer is that integer: a few
 // roundings, such as ROWIDX * 0.7 / 0.7 or the optimiser turning x / 0.1 * 0.3 into
@@ -114,7 +118,8 @@ void ExpressionColumnEdit::start()
     request.names = TarvelSEG::segyTraceHeaderTrMnemonics;
     request.text = m_text;
     request.traceCount = m_records.size();
-    m_process->write(encodeRequest(request));
+    const QByteArray frame = encodeRequest(request);
+    m_process->write(frame.constData(), std::size_t(frame.size()));
 }
 
 void ExpressionColumnEdit::cancel()
@@ -130,18 +135,17 @@ void ExpressionColumnEdit::sendInputs()
         return;
     const int fieldCount = m_fields.size();
     const int tracesPerWrite = std::max(1, inputBytesPerWrite / int(sizeof(double)) / std::max(1, fieldCount));
-    std::vector<double> values;
     // A child that has stopped reading is not sent the rest; its end is reported when it comes.
     while (m_tracesSent < m_records.size() && m_process->isWritable() && m_process->bytesToWrite() < inputsQueued) {
         const int traces = std::min(tracesPerWrite, m_records.size() - m_tracesSent);
-        values.resize(size_t(traces) * size_t(fieldCount));
-        double* value = values.data();
+        m_inputs.resize(size_t(traces) * size_t(fieldCount));
+        double* value = m_inputs.data();
         for (int row = m_tracesSent; row < m_tracesSent + traces; ++row) {
             const TarvelSEG::SegyTraceHeader* record = m_records.at(row);
             for (const int column : qAsConst(m_fields))
                 *value++ = shownValue(record, column);
         }
-        m_process->write(QByteArray(reinterpret_cast<const char*>(values.data()), int(values.size() * sizeof(double))));
+        m_process->write(reinterpret_cast<const char*>(m_inputs.data()), m_inputs.size() * sizeof(double));
         m_tracesSent += traces;
     }
     if (m_tracesSent == m_records.size())
@@ -152,7 +156,9 @@ void ExpressionColumnEdit::readReplies()
 {
     if (m_status != Status::Running)
         return;
-    m_replies.append(m_process->readAll());
+    char bytes[replyBytesPerRead];
+    while (const std::size_t got = m_process->read(bytes, sizeof bytes))
+        m_replies.append(bytes, got);
     FrameType type;
     QByteArray payload;
     for (;;) {
