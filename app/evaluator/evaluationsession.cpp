@@ -32,8 +32,7 @@ EvaluationSession::ExitCode EvaluationSession::run()
     char header[frameHeaderBytes];
     FrameType type;
     int payloadBytes = 0;
-    if (!readExact(header, sizeof header) || !readFrameHeader(header, &type, &payloadBytes)
-        || type != FrameType::Request)
+    if (!readExact(header, sizeof header) || !readFrameHeader(header, Receiver::Evaluator, &type, &payloadBytes))
         return BadInput;
     QByteArray payload(payloadBytes, Qt::Uninitialized);
     Request request;

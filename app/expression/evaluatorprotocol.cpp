@@ -81,11 +81,14 @@ QByteArray messageBytes(const QString& text, int reserved)
 
 } // namespace
 
-bool readFrameHeader(const char* data, FrameType* type, int* payloadBytes)
+bool readFrameHeader(const char* data, Receiver receiver, FrameType* type, int* payloadBytes)
 {
     quint32 numbers[2];
     std::memcpy(numbers, data, sizeof numbers);
     const quint32 size = numbers[1];
+    // Only the program sends a request, and it sends nothing else.
+    if ((FrameType(numbers[0]) == FrameType::Request) != (receiver == Receiver::Evaluator))
+        return false;
     bool fits = false;
     switch (FrameType(numbers[0])) {
     case FrameType::Request: fits = size <= quint32(maxRequestBytes); break;
@@ -210,7 +213,7 @@ FrameReader::Next FrameReader::next(FrameType* type, QByteArray* payload)
         return Next::Incomplete;
     FrameType frameType;
     int payloadBytes = 0;
-    if (!readFrameHeader(m_buffer.data() + m_offset, &frameType, &payloadBytes)) {
+    if (!readFrameHeader(m_buffer.data() + m_offset, Receiver::Program, &frameType, &payloadBytes)) {
         m_malformed = true;
         return Next::Malformed;
     }

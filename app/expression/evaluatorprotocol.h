@@ -43,9 +43,12 @@ struct Request {
     int traceCount = 0;
 };
 
+// The end a frame arrives at: the evaluator gets only Request, the program every other type.
+enum class Receiver { Program, Evaluator };
+
 // The frame header at `data` (frameHeaderBytes long): false for a type this end does not know or
-// a payload larger than that type allows.
-[[nodiscard]] bool readFrameHeader(const char* data, FrameType* type, int* payloadBytes);
+// never gets, or a payload larger than that type allows, so that such a payload is never waited for.
+[[nodiscard]] bool readFrameHeader(const char* data, Receiver receiver, FrameType* type, int* payloadBytes);
 
 [[nodiscard]] QByteArray encodeRequest(const Request& request);
 [[nodiscard]] bool decodeRequest(const QByteArray& payload, Request* request);
