@@ -1,8 +1,9 @@
 // Expression column edit on a million-trace file: CDP_X * 2 + ROWIDX applied through the tab's Apply,
 // evaluated by the evaluator program and written into the CDP_Y column, against the same evaluation
-// in this process (the floor), round after round so that both see the same load; then the Save of
-// the edited traces.
-// Usage: bench_expression [rounds]
+// in this process (the floor); then the Save of the edited traces. Each run is a process of its own,
+// so that every Apply is the first of its program, as a user's first Apply is: a later one in the
+// same process would find memory that the one before had already brought in.
+// Usage: bench_expression [runs]
 
 #include "benchsupport.h"
 
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -25,17 +27,26 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 constexpr int traceCount = 1000000;
 const QString expression = QStringLiteral("CDP_X * 2 + ROWIDX");
+const char* const runArgument = "--run";
 
 int cdpXOf(int trace)
 {
     return 500000 + trace % 1000;
 }
+
+struct RunFigures {
+    double apply = 0.0;
+    double floor = 0.0;
+    double save = 0.0;
+    bool right = false;
+};
 
 // The floor: the same evaluation in this process, with no evaluator program between; false when
 // it did not compute.
@@ -54,16 +65,74 @@ bool evaluateInProcess(const QVector<TarvelSEG::SegyTraceHeader*>& records)
     return evaluator.isValid() && !evaluator.evaluationStopped() && sum > 0.0;
 }
 
+// One run in this process: the file opened in a tab, the floor, the Apply and the save.
+RunFigures runOnce(const QString& path)
+{
+    SEGYFileWidget tab;
+    tab.openFile(path);
+    auto* model = tab.findChild<SegyTraceHeaderTableModel*>();
+    auto* table = tab.findChild<QTableView*>(QStringLiteral("tracesTableView"));
+    auto* proxy = qobject_cast<QSortFilterProxyModel*>(table->model());
+    // The result goes into another column than the one it reads, so every run computes the same.
+    const int cdpY = TarvelSEG::segyTraceHeaderMnemonics.indexOf(QStringLiteral("CDP_Y"));
+    const int last = traceCount - 1;
+
+    RunFigures figures;
+    QElapsedTimer timer;
+    timer.start();
+    const bool computed = evaluateInProcess(model->records());
+    figures.floor = bench::seconds(timer);
+
+    table->setCurrentIndex(proxy->mapFromSource(model->index(0, cdpY)));
+    tab.findChild<QToolButton*>(QStringLiteral("traceEditButton"))->click();
+    tab.findChild<QLineEdit*>(QStringLiteral("traceEditExpressionLineEdit"))->setText(expression);
+    timer.start();
+    tab.findChild<QToolButton*>(QStringLiteral("traceEditApplyButton"))->click();
+    figures.apply = bench::seconds(timer);
+    const bool applied = model->index(last, cdpY).data().toInt() == cdpXOf(last) * 2 + last
+                         && model->modifiedRows().size() == traceCount;
+
+    timer.start();
+    const bool saved = tab.saveChanges();
+    figures.save = bench::seconds(timer);
+    figures.right = computed && applied && saved;
+    return figures;
+}
+
+// One run in a process of its own, this program started again; false when it failed.
+bool runInChild(const QString& path, RunFigures* figures)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(runArgument), path});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return false;
+    const QList<QByteArray> numbers = child.readAllStandardOutput().trimmed().split(' ');
+    if (numbers.size() != 3)
+        return false;
+    figures->apply = numbers.at(0).toDouble();
+    figures->floor = numbers.at(1).toDouble();
+    figures->save = numbers.at(2).toDouble();
+    figures->right = true;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const double load = bench::loadAverage();
     bench::preferOffscreenPlatform();
     bench::useBuiltEvaluator();
-    QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 3;
+    if (argc == 3 && std::strcmp(argv[1], runArgument) == 0) {
+        QApplication app(argc, argv);
+        const RunFigures figures = runOnce(QString::fromLocal8Bit(argv[2]));
+        std::printf("%.6f %.6f %.6f\n", figures.apply, figures.floor, figures.save);
+        return figures.right ? 0 : 1;
+    }
 
+    const double load = bench::loadAverage();
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 3;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("million.sgy"));
     SegyFixtureWriter writer;
@@ -80,53 +149,30 @@ int main(int argc, char** argv)
     }
     std::printf("file: %d traces, %.1f MB; load average at start %.2f\n", traceCount,
                 double(QFileInfo(path).size()) / 1e6, load);
+    std::fflush(stdout);
 
-    SEGYFileWidget tab;
-    tab.openFile(path);
-    auto* model = tab.findChild<SegyTraceHeaderTableModel*>();
-    auto* table = tab.findChild<QTableView*>(QStringLiteral("tracesTableView"));
-    auto* proxy = qobject_cast<QSortFilterProxyModel*>(table->model());
-    auto* editButton = tab.findChild<QToolButton*>(QStringLiteral("traceEditButton"));
-    auto* expressionField = tab.findChild<QLineEdit*>(QStringLiteral("traceEditExpressionLineEdit"));
-    auto* applyButton = tab.findChild<QToolButton*>(QStringLiteral("traceEditApplyButton"));
-    // The result goes into another column than the one it reads, so every round computes the same.
-    const int cdpY = TarvelSEG::segyTraceHeaderMnemonics.indexOf(QStringLiteral("CDP_Y"));
-    const int last = traceCount - 1;
-    const int expected = cdpXOf(last) * 2 + last;
-
-    QElapsedTimer timer;
     std::vector<double> applies;
     std::vector<double> floors;
     std::vector<double> ratios;
-    bool allRight = true;
-    for (int round = 0; round < rounds; ++round) {
-        timer.start();
-        const bool computed = evaluateInProcess(model->records());
-        floors.push_back(bench::seconds(timer));
-
-        // Every round edits a tab with no edited row, as the first Apply after opening a file does.
-        model->clearModified();
-        table->setCurrentIndex(proxy->mapFromSource(model->index(0, cdpY)));
-        if (!editButton->isChecked())
-            editButton->click();
-        expressionField->setText(expression);
-        timer.start();
-        applyButton->click();
-        applies.push_back(bench::seconds(timer));
-        const bool right = model->index(last, cdpY).data().toInt() == expected && model->modifiedRows().size() == traceCount;
-        allRight = allRight && computed && right;
-
-        ratios.push_back(applies.back() / floors.back());
-        std::printf("round %d: Apply %.3f s%s, floor %.3f s%s, ratio %.1f\n", round + 1, applies.back(),
-                    right ? "" : " (WRONG RESULT)", floors.back(), computed ? "" : " (FAILED)", ratios.back());
+    std::vector<double> saves;
+    for (int run = 1; run <= runs; ++run) {
+        RunFigures figures;
+        if (!runInChild(path, &figures)) {
+            std::printf("run %d: FAILED (a wrong result, a failed save or a crash)\n", run);
+            return 1;
+        }
+        applies.push_back(figures.apply);
+        floors.push_back(figures.floor);
+        ratios.push_back(figures.apply / figures.floor);
+        saves.push_back(figures.save);
+        std::printf("run %d: Apply %.3f s, floor %.3f s, ratio %.1f; save after the Apply %.3f s\n", run,
+                    figures.apply, figures.floor, ratios.back(), figures.save);
+        std::fflush(stdout);
     }
     const double ratio = bench::median(ratios);
-    std::printf("column edit in the tab (Apply), median of %d: %.3f s; floor (the same evaluation in this "
-                "process) %.3f s; ratio %.1f (goal: at most 4)%s\n",
-                rounds, bench::median(applies), bench::median(floors), ratio, ratio <= 4.0 ? "" : "  MISSED");
-
-    timer.start();
-    const bool saved = tab.saveChanges();
-    std::printf("save after the Apply: %.3f s%s\n", bench::seconds(timer), saved ? "" : " (FAILED)");
-    return allRight && saved ? 0 : 1;
+    std::printf("column edit in the tab (Apply), median of %d runs: %.3f s; floor (the same evaluation in the "
+                "bench's own process) %.3f s; ratio %.1f (goal: at most 4)%s\n",
+                runs, bench::median(applies), bench::median(floors), ratio, ratio <= 4.0 ? "" : "  MISSED");
+    std::printf("save after the Apply: %.3f s, median of %d runs\n", bench::median(saves), runs);
+    return 0;
 }
