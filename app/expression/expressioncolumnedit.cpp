@@ -104,7 +104,6 @@ void ExpressionColumnEdit::start()
         fail(tr("The evaluator program was not found at %1.").arg(QDir::toNativeSeparators(program)));
         return;
     }
-    m_received.reserve(m_records.size());
     m_process = new ChildProcess(this);
     connect(m_process, &ChildProcess::readyRead, this, &ExpressionColumnEdit::readReplies);
     connect(m_process, &ChildProcess::bytesWritten, this, &ExpressionColumnEdit::sendInputs);
@@ -120,6 +119,8 @@ void ExpressionColumnEdit::start()
     request.traceCount = m_records.size();
     const QByteArray frame = encodeRequest(request);
     m_process->write(frame.constData(), std::size_t(frame.size()));
+    // Made while the evaluator starts up, rather than page by page while the results come.
+    m_received.resize(m_records.size());
 }
 
 void ExpressionColumnEdit::cancel()
@@ -199,14 +200,14 @@ bool ExpressionColumnEdit::handleFrame(FrameType type, const QByteArray& payload
             return takeResults(payload);
         if (type == FrameType::Stopped) {
             int trace = -1;
-            if (!decodeStopped(payload, &trace, &m_errorText) || trace != m_received.size() || trace >= m_records.size())
+            if (!decodeStopped(payload, &trace, &m_errorText) || trace != m_resultCount || trace >= m_records.size())
                 return false;
             m_refusedTrace = trace;
             m_answer = Status::Stopped;
             m_phase = Phase::Answered;
             return true;
         }
-        if (type != FrameType::End || m_received.size() != m_records.size())
+        if (type != FrameType::End || m_resultCount != m_records.size())
             return false;
         m_answer = Status::Computed;
         m_phase = Phase::Answered;
@@ -221,23 +222,24 @@ bool ExpressionColumnEdit::takeResults(const QByteArray& payload)
 {
     const int count = payload.size() / int(sizeof(double));
     // Only traces whose values have been sent can have results.
-    if (count > m_tracesSent - m_received.size())
+    if (count > m_tracesSent - m_resultCount)
         return false;
     const char* data = payload.constData();
+    int* values = m_received.data();
     for (int i = 0; i < count; ++i) {
         double result;
         std::memcpy(&result, data + i * sizeof(double), sizeof result);
         int value = 0;
         if (!storableValue(result, m_targetColumn, &value)) {
             // Whatever the later traces give, this edit is refused: the evaluator need not go on.
-            m_refusedTrace = m_received.size();
+            m_refusedTrace = m_resultCount;
             m_refusedValue = result;
             conclude(Status::ValueRefused);
             return true;
         }
-        m_received.append(value);
+        values[m_resultCount++] = value;
     }
-    emit progressed(m_received.size());
+    emit progressed(m_resultCount);
     return true;
 }
 
@@ -280,6 +282,7 @@ void ExpressionColumnEdit::conclude(Status status)
     m_status = status;
     stopProcess();
     m_received = QVector<int>();
+    m_resultCount = 0;
     QMetaObject::invokeMethod(this, &ExpressionColumnEdit::finished, Qt::QueuedConnection);
 }
 
@@ -298,7 +301,7 @@ int ExpressionColumnEdit::traceCount() const
 
 int ExpressionColumnEdit::tracesDone() const
 {
-    return m_status == Status::Computed ? m_values.size() : m_received.size();
+    return m_status == Status::Computed ? m_values.size() : m_resultCount;
 }
 
 bool ExpressionColumnEdit::storableValue(double result, int column, int* value)

@@ -101,7 +101,9 @@ private:
     // The values of the traces being sent, one block at a time.
     std::vector<double> m_inputs;
     int m_tracesSent = 0;
+    // One value per trace, the first m_resultCount of them received so far.
     QVector<int> m_received;
+    int m_resultCount = 0;
 
     Status m_status = Status::Running;
     QVector<int> m_values;
