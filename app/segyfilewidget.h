@@ -120,9 +120,10 @@ private:
     [[nodiscard]] QStringList fixedWidthTextHeaderLines() const;
     void setShownFieldsChecked(bool checked);
     // True when the file is as this tab last saw it, or the user chose to write over the changes
-    // made to it since. False, after a warning that says why, when the path names another file or
-    // the loaded file at another size, which the save could not write.
-    bool mayWriteOverTheFileOnDisk();
+    // made to it since, told which headers the save writes whole (that many edited trace headers,
+    // and the textual header when edited). False, after a warning that says why, when the path
+    // names another file or the loaded file at another size, which the save could not write.
+    bool mayWriteOverTheFileOnDisk(int editedTraceHeaders);
     // Writes through a QSaveFile so that a failed export leaves any existing file intact.
     void exportWith(const QString& filter, bool (SEGYFileWidget::*writer)(QIODevice*));
     [[nodiscard]] QList<int> visibleSourceColumns() const;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileDevice>
+#include <QLocale>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QSaveFile>
@@ -41,9 +42,9 @@ bool finishWriting(QTextStream& stream, QIODevice* device)
 
 bool SEGYFileWidget::saveChanges()
 {
-    const QSet<int> traces = tableModel->modifiedRows();
+    const QVector<int> traces = tableModel->modifiedRows();
     // Declined, or refused with a warning of its own: nothing is written, and no second warning follows.
-    if ((textHeaderEdited || !traces.isEmpty()) && !mayWriteOverTheFileOnDisk())
+    if ((textHeaderEdited || !traces.isEmpty()) && !mayWriteOverTheFileOnDisk(traces.size()))
         return false;
 
     bool ok = true;
@@ -91,7 +92,7 @@ bool SEGYFileWidget::saveChanges()
     return true;
 }
 
-bool SEGYFileWidget::mayWriteOverTheFileOnDisk()
+bool SEGYFileWidget::mayWriteOverTheFileOnDisk(int editedTraceHeaders)
 {
     // A device tab has no path to look at. A path that names no regular file now holds nothing to
     // lose: the reader refuses it, and the save's own warning says so.
@@ -110,11 +111,23 @@ bool SEGYFileWidget::mayWriteOverTheFileOnDisk()
         QMessageBox::warning(this, tr("Save"), text.arg(shownPath));
         return false;
     }
-    // Every edited record is written whole, so whatever another program wrote to it would be lost.
-    return QMessageBox::warning(this, tr("Save"),
-                                tr("%1 has changed on disk since it was loaded. Save your changes over it anyway?")
-                                    .arg(shownPath),
-                                QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel)
+    // Every edited header is written whole, so whatever another program wrote to it is lost: the
+    // question says which headers, so that the choice is an informed one.
+    const QLocale locale;
+    QStringList written;
+    if (editedTraceHeaders == 1)
+        written << tr("the edited trace header (240 bytes)");
+    else if (editedTraceHeaders > 1)
+        written << tr("the %1 edited trace headers (240 bytes each)").arg(locale.toString(editedTraceHeaders));
+    if (textHeaderEdited)
+        written << tr("the edited textual header (3200 bytes)");
+    const QString text = tr("%1 has changed on disk since it was loaded.\n\n"
+                            "Saving writes this tab's copy of %2 into the file, each header as a whole: "
+                            "within those headers, whatever another program changed in a field you did not edit "
+                            "is replaced by what this tab holds.\n\n"
+                            "Save your changes over it anyway?")
+                             .arg(shownPath, written.join(tr(" and ")));
+    return QMessageBox::warning(this, tr("Save"), text, QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel)
            == QMessageBox::Save;
 }
 

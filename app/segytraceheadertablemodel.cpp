@@ -146,16 +146,28 @@ const QFont& SegyTraceHeaderTableModel::font() const
     return m_font;
 }
 
-const QSet<int>& SegyTraceHeaderTableModel::modifiedRows() const
+QVector<int> SegyTraceHeaderTableModel::modifiedRows() const
 {
-    return m_modifiedRows;
+    QVector<int> rows;
+    rows.reserve(m_modifiedRows.count(true));
+    // Eight rows at a time: most bytes of a few edits are empty, and all of an Apply's are full.
+    const auto* bytes = reinterpret_cast<const uchar*>(m_modifiedRows.bits());
+    const int rowCount = m_modifiedRows.size();
+    for (int i = 0; 8 * i < rowCount; ++i) {
+        for (uint bits = bytes[i]; bits != 0; bits &= bits - 1) {
+            const int row = 8 * i + int(qCountTrailingZeroBits(bits));
+            if (row < rowCount)
+                rows.append(row);
+        }
+    }
+    return rows;
 }
 
 void SegyTraceHeaderTableModel::clearModified()
 {
     // A reset makes attached views read every cell again, fonts included.
     beginResetModel();
-    m_modifiedRows.clear();
+    m_modifiedRows.fill(false);
     endResetModel();
 }
 
@@ -190,7 +202,7 @@ QVariant SegyTraceHeaderTableModel::data(const QModelIndex& index, int role) con
             return fieldValue(m_records.at(index.row()), index.column(), role);
         return QVariant();
     case Qt::FontRole:
-        return m_modifiedRows.contains(index.row()) ? m_modifiedFont : m_font;
+        return index.row() < m_modifiedRows.size() && m_modifiedRows.testBit(index.row()) ? m_modifiedFont : m_font;
     default:
         return QVariant();
     }
@@ -260,16 +272,15 @@ bool SegyTraceHeaderTableModel::setColumn(int column, const QVector<int>& values
             return false;
     }
     const SegyField& field = TarvelSEG::segyTraceHeaderFields[column];
-    m_modifiedRows.reserve(m_modifiedRows.size() + values.size());
-    for (int row = 0; row < values.size(); ++row) {
-        // Raw fields take the integer's digits, as a typed value; the others the integer itself,
-        // without a QVariant each: a million traces go through here.
-        if (isRawField(field)) {
+    // Raw fields take the integer's digits, as a typed value; the others the integer itself,
+    // without a QVariant each: a million traces go through here.
+    if (isRawField(field)) {
+        for (int row = 0; row < values.size(); ++row)
             storeField(row, column, values.at(row));
-        } else {
+    } else {
+        for (int row = 0; row < values.size(); ++row)
             TarvelSEG::writeField(m_records.at(row), field, values.at(row));
-            m_modifiedRows.insert(row);
-        }
+        m_modifiedRows.fill(true);
     }
     emit editingCompleted();
     return true;
@@ -297,7 +308,7 @@ bool SegyTraceHeaderTableModel::storeField(int row, int column, const QVariant& 
         }
     }
     if (written)
-        m_modifiedRows.insert(row);
+        m_modifiedRows.setBit(row);
     return written;
 }
 
@@ -362,6 +373,7 @@ void SegyTraceHeaderTableModel::loadingCompleted()
 {
     if (m_reader)
         m_records = m_reader->traceHeadersRef();
+    m_modifiedRows.fill(false, m_records.size());
     endResetModel();
 }
 

@@ -3,8 +3,8 @@
 #include "segyheaders.h"
 
 #include <QAbstractTableModel>
+#include <QBitArray>
 #include <QFont>
-#include <QSet>
 #include <QVector>
 
 namespace TarvelSEG {
@@ -37,7 +37,8 @@ public:
     void setFont(const QFont& font);
     [[nodiscard]] const QFont& font() const;
 
-    [[nodiscard]] const QSet<int>& modifiedRows() const;
+    // The rows written since the load or the last clearModified(), ascending (file order).
+    [[nodiscard]] QVector<int> modifiedRows() const;
     void clearModified();
 
     // Checks the range itself: a sort asks for two indexes per comparison, millions of times.
@@ -98,5 +99,7 @@ private:
     QVector<TarvelSEG::SegyTraceHeader*> m_records;
     QFont m_font;
     QFont m_modifiedFont;
-    QSet<int> m_modifiedRows;
+    // A bit per row, set when the row's record is written: an Apply marks a million rows, which a
+    // set of row numbers would pay for with a million allocations.
+    QBitArray m_modifiedRows;
 };

@@ -7,7 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSet>
+#include <QVector>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -44,11 +44,11 @@ int main(int argc, char** argv)
     }
     std::printf("loadFromFile:                 %8.3f s\n", loadSeconds);
 
-    QSet<int> all;
+    QVector<int> all;
     all.reserve(traces);
     for (int i = 0; i < traces; ++i) {
         reader.traceHeaders().at(i)->SRC_X = i;
-        all.insert(i);
+        all.append(i);
     }
     timer.restart();
     const bool saved = reader.saveTraceHeaders(all);

@@ -50,12 +50,6 @@ bool ascendingBy(const SegyTraceHeaderFilterProxyModel& proxy, int proxyColumn, 
     return true;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The plainest stable sort of the same rows by the same keys, from the same order: (key, row)
 // pairs in one array, in the order the table shows them now.
 double stableSortFloor(const SegyTraceHeaderFilterProxyModel& proxy, const SegyTraceHeaderTableModel& model,
@@ -165,9 +159,9 @@ int main(int argc, char** argv)
     }
     const bool stillSorted = ascendingBy(proxy, kEnsembleNo, false);
 
-    const double sort = median(sorts);
-    const double floor = median(floors);
-    const double toggle = median(toggles);
+    const double sort = bench::median(sorts);
+    const double floor = bench::median(floors);
+    const double toggle = bench::median(toggles);
     std::printf("traces                         %d\n", model.rowCount());
     std::printf("load (reader)                  %.3f s\n", load);
     std::printf("first proxy mapping            %.3f s\n", mapping);

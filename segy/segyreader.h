@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -83,7 +82,9 @@ public:
     // The text is stored in the given encoding, cut or padded with spaces to 3200 bytes; after a
     // successful write the stored header is the bytes written.
     bool saveTextHeader(const QByteArray& text, SegyTextEncoding encoding = SegyTextEncoding::Ebcdic);
-    bool saveTraceHeaders(const QSet<int>& traces);
+    // Writes the records of `traces`, best given ascending (file order), as the table model's
+    // modifiedRows() lists them; traces the scan did not record are skipped. False for an empty list.
+    bool saveTraceHeaders(const QVector<int>& traces);
 
 signals:
     void loadHeadersStarted();
@@ -119,7 +120,10 @@ private:
     // Flushes the writes and reopens the file read-only; a write that began on the file as last
     // seen notes it as the close left it. False when `written` is false or the flush fails.
     bool endWrites(bool written);
-    bool writeTraceHeaderRun(const std::vector<int>& traces, std::size_t first, std::size_t last);
+    // Writes the records of traces[first..last], neighbours in the file, in one write put together
+    // in `block`, which keeps its size from one run to the next.
+    bool writeTraceHeaderRun(const std::vector<int>& traces, std::size_t first, std::size_t last,
+                             std::vector<char>* block);
     // --- end of those helpers ---
 
     QString m_fileName;

@@ -136,29 +136,32 @@ bool SEGYReader::saveTextHeader(const QByteArray& text, SegyTextEncoding encodin
     return ok;
 }
 
-bool SEGYReader::writeTraceHeaderRun(const std::vector<int>& traces, std::size_t first, std::size_t last)
+bool SEGYReader::writeTraceHeaderRun(const std::vector<int>& traces, std::size_t first, std::size_t last,
+                                     std::vector<char>* block)
 {
     const qint64 start = m_traceHeaderOffsets[size_t(traces[first])];
     const qint64 end = m_traceHeaderOffsets[size_t(traces[last])] + SegyTraceHeaderSize;
-    QByteArray block(int(end - start), Qt::Uninitialized);
+    const qint64 size = end - start;
+    block->resize(size_t(size));
     if (last > first) {
         // The bytes between the records are written back as they are now.
-        if (!m_device->seek(start) || m_device->read(block.data(), block.size()) != block.size())
+        if (!m_device->seek(start) || m_device->read(block->data(), size) != size)
             return false;
     }
     for (std::size_t i = first; i <= last; ++i) {
         const int trace = traces[i];
         // A copy is put in file order, so the record in memory never leaves host order.
         SegyTraceHeader record;
-        std::memcpy(&record, m_traceHeaders[trace], sizeof record);
+        // Read through at(): the table model shares the list, which a write access would copy.
+        std::memcpy(&record, m_traceHeaders.at(trace), sizeof record);
         if (m_byteOrder == BigEndian)
             swapTraceHeader(&record);
-        std::memcpy(block.data() + (m_traceHeaderOffsets[size_t(trace)] - start), &record, sizeof record);
+        std::memcpy(block->data() + (m_traceHeaderOffsets[size_t(trace)] - start), &record, sizeof record);
     }
-    return writeAt(start, block.constData(), block.size());
+    return writeAt(start, block->data(), size);
 }
 
-bool SEGYReader::saveTraceHeaders(const QSet<int>& traces)
+bool SEGYReader::saveTraceHeaders(const QVector<int>& traces)
 {
     if (traces.isEmpty())
         return false;
@@ -172,13 +175,18 @@ bool SEGYReader::saveTraceHeaders(const QSet<int>& traces)
         if (traceOffsets(trace, &headerOffset, &dataOffset) && headerOffset >= 0)
             valid.push_back(trace);
     }
-    std::sort(valid.begin(), valid.end(), [this](int a, int b) {
+    // The scan records traces in file order, so ascending indices need no sort.
+    const auto inFileOrder = [this](int a, int b) {
         return m_traceHeaderOffsets[size_t(a)] < m_traceHeaderOffsets[size_t(b)];
-    });
+    };
+    if (!std::is_sorted(valid.begin(), valid.end(), inFileOrder))
+        std::sort(valid.begin(), valid.end(), inFileOrder);
 
     if (!openDeviceForWriting())
         return false;
     bool ok = true;
+    // One block for every run, so that its pages are brought in once.
+    std::vector<char> block;
     std::size_t first = 0;
     while (ok && first < valid.size()) {
         std::size_t last = first;
@@ -191,7 +199,7 @@ bool SEGYReader::saveTraceHeaders(const QSet<int>& traces)
                 break;
             ++last;
         }
-        ok = writeTraceHeaderRun(valid, first, last);
+        ok = writeTraceHeaderRun(valid, first, last, &block);
         first = last + 1;
     }
     return endWrites(ok);

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <vector>
+#include <memory>
 
 using namespace EvaluatorProtocol;
 
@@ -32,8 +32,7 @@ EvaluationSession::ExitCode EvaluationSession::run()
     char header[frameHeaderBytes];
     FrameType type;
     int payloadBytes = 0;
-    if (!readExact(header, sizeof header) || !readFrameHeader(header, &type, &payloadBytes)
-        || type != FrameType::Request)
+    if (!readExact(header, sizeof header) || !readFrameHeader(header, Receiver::Evaluator, &type, &payloadBytes))
         return BadInput;
     QByteArray payload(payloadBytes, Qt::Uninitialized);
     Request request;
@@ -41,10 +40,12 @@ EvaluationSession::ExitCode EvaluationSession::run()
         return BadInput;
     payload.clear();
 
-    // Everything the inputs need is allocated before the limit is taken.
+    // Everything the inputs need is allocated before the limit is taken, and left unfilled: the
+    // values buffer is sized for every field, of which an expression reads few, and pages never
+    // written are never brought in.
     ExpressionEvaluator evaluator;
-    std::vector<double> values(size_t(tracesPerBlock) * size_t(request.names.size() + 1));
-    std::vector<double> results(static_cast<size_t>(maxResultsPerFrame));
+    const std::unique_ptr<double[]> values(new double[size_t(tracesPerBlock) * size_t(request.names.size() + 1)]);
+    const std::unique_ptr<double[]> results(new double[size_t(maxResultsPerFrame)]);
     m_outgoing.reserve(maxResultsPerFrame * int(sizeof(double)) + maxMessageBytes + 64);
     limitDataSize(ExpressionEvaluator::memoryAllowance);
 
@@ -66,9 +67,9 @@ EvaluationSession::ExitCode EvaluationSession::run()
     int tracesToClockRead = 1;
     for (int blockStart = 0; blockStart < request.traceCount; blockStart += tracesPerBlock) {
         const int blockTraces = std::min(tracesPerBlock, request.traceCount - blockStart);
-        if (!readExact(values.data(), size_t(blockTraces) * size_t(fieldCount) * sizeof(double)))
+        if (!readExact(values.get(), size_t(blockTraces) * size_t(fieldCount) * sizeof(double)))
             return BadInput;
-        const double* traceValues = values.data();
+        const double* traceValues = values.get();
         for (int trace = blockStart; trace < blockStart + blockTraces; ++trace) {
             for (int i = 0; i < fieldCount; ++i)
                 evaluator.setValue(used.at(i), traceValues[i]);
@@ -76,7 +77,7 @@ EvaluationSession::ExitCode EvaluationSession::run()
             evaluator.setRowIndex(trace);
             const double result = evaluator.evaluate({});
             if (evaluator.evaluationStopped()) {
-                appendResults(&m_outgoing, results.data(), pending);
+                appendResults(&m_outgoing, results.get(), pending);
                 appendStopped(&m_outgoing, trace, evaluator.errorText());
                 return writeFrames() ? Served : OutputFailed;
             }
@@ -92,7 +93,7 @@ EvaluationSession::ExitCode EvaluationSession::run()
                 due = due || now - lastSent >= resultInterval;
             }
             if (due) {
-                appendResults(&m_outgoing, results.data(), pending);
+                appendResults(&m_outgoing, results.get(), pending);
                 pending = 0;
                 lastSent = lastClockRead;
                 if (!writeFrames())
@@ -101,7 +102,7 @@ EvaluationSession::ExitCode EvaluationSession::run()
         }
     }
     if (pending > 0)
-        appendResults(&m_outgoing, results.data(), pending);
+        appendResults(&m_outgoing, results.get(), pending);
     appendEnd(&m_outgoing);
     return writeFrames() ? Served : OutputFailed;
 }

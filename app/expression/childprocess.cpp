@@ -22,8 +22,11 @@ namespace {
 // How often the child is looked for when it may have ended: its output's end does not say so
 // (it can close its output and go on, or end while another process holds it open).
 constexpr int exitPollMilliseconds = 20;
-// Read at one go before the event loop gets its turn again.
-constexpr qint64 bytesPerActivation = 4 << 20;
+// Read at one go before the event loop gets its turn again; the buffer read into stays this small.
+constexpr qint64 bytesPerActivation = 256 << 10;
+constexpr std::size_t bytesPerRead = 64 << 10;
+// More than the socket's buffers hold: read once the child has ended, this takes everything it wrote.
+constexpr qint64 bytesLeftAtExit = 16 << 20;
 constexpr int socketBufferBytes = 1 << 20;
 
 void closeDescriptor(int* descriptor)
@@ -142,18 +145,23 @@ bool ChildProcess::start(const QString& program, QString* error)
     return true;
 }
 
-void ChildProcess::write(const QByteArray& data)
+void ChildProcess::write(const char* data, std::size_t size)
 {
-    if (m_input < 0 || data.isEmpty())
+    if (m_input < 0 || size == 0)
         return;
-    m_queued.append(data);
+    // What is written goes, rather than the queue growing while the child reads.
+    if (m_queuedOffset > 0 && m_queued.size() + size > m_queued.capacity()) {
+        m_queued.erase(m_queued.begin(), m_queued.begin() + std::ptrdiff_t(m_queuedOffset));
+        m_queuedOffset = 0;
+    }
+    m_queued.insert(m_queued.end(), data, data + size);
     // Written from the event loop: bytesWritten() never comes from inside write().
     m_inputNotifier->setEnabled(true);
 }
 
 qint64 ChildProcess::bytesToWrite() const
 {
-    return m_queued.size() - m_queuedOffset;
+    return qint64(m_queued.size() - m_queuedOffset);
 }
 
 bool ChildProcess::isWritable() const
@@ -168,11 +176,16 @@ void ChildProcess::closeWriteChannel()
         closeInput();
 }
 
-QByteArray ChildProcess::readAll()
+std::size_t ChildProcess::read(char* data, std::size_t maxSize)
 {
-    QByteArray received;
-    received.swap(m_received);
-    return received;
+    const std::size_t count = std::min(maxSize, m_received.size() - m_receivedOffset);
+    std::memcpy(data, m_received.data() + m_receivedOffset, count);
+    m_receivedOffset += count;
+    if (m_receivedOffset == m_received.size()) {
+        m_received.clear();
+        m_receivedOffset = 0;
+    }
+    return count;
 }
 
 void ChildProcess::kill()
@@ -194,10 +207,10 @@ void ChildProcess::writeQueued()
 {
     bool wrote = false;
     while (bytesToWrite() > 0) {
-        const ssize_t written = ::send(m_input, m_queued.constData() + m_queuedOffset, size_t(bytesToWrite()),
+        const ssize_t written = ::send(m_input, m_queued.data() + m_queuedOffset, size_t(bytesToWrite()),
                                        MSG_NOSIGNAL | MSG_DONTWAIT);
         if (written > 0) {
-            m_queuedOffset += written;
+            m_queuedOffset += std::size_t(written);
             wrote = true;
         } else if (written < 0 && errno == EINTR) {
             continue;
@@ -215,10 +228,6 @@ void ChildProcess::writeQueued()
         m_inputNotifier->setEnabled(false);
         if (m_closeWhenWritten)
             closeInput();
-    } else if (m_queuedOffset >= bytesPerActivation) {
-        // Drop what is written, so the queue does not grow without end while the child reads.
-        m_queued.remove(0, int(m_queuedOffset));
-        m_queuedOffset = 0;
     }
     if (wrote)
         emit bytesWritten();
@@ -244,12 +253,18 @@ void ChildProcess::readAvailable()
 
 qint64 ChildProcess::readOutput(qint64 limit, bool* ended)
 {
+    if (m_receivedOffset > 0) {
+        m_received.erase(m_received.begin(), m_received.begin() + std::ptrdiff_t(m_receivedOffset));
+        m_receivedOffset = 0;
+    }
     qint64 total = 0;
-    char buffer[64 << 10];
     while (m_output >= 0 && total < limit) {
-        const ssize_t got = ::read(m_output, buffer, sizeof buffer);
+        // Read straight into the buffer's end.
+        const std::size_t used = m_received.size();
+        m_received.resize(used + bytesPerRead);
+        const ssize_t got = ::read(m_output, m_received.data() + used, bytesPerRead);
+        m_received.resize(used + std::size_t(std::max<ssize_t>(got, 0)));
         if (got > 0) {
-            m_received.append(buffer, int(got));
             total += got;
         } else if (got < 0 && errno == EINTR) {
             continue;
@@ -281,7 +296,7 @@ void ChildProcess::reaped(int status)
     // Everything the child wrote is in the socket now, unless a process it started holds it open;
     // the socket's buffers bound what is left.
     bool ended = false;
-    const qint64 got = readOutput(4 * bytesPerActivation, &ended);
+    const qint64 got = readOutput(bytesLeftAtExit, &ended);
     closeOutput();
     if (got > 0)
         emit readyRead();

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QByteArray>
 #include <QObject>
 #include <QString>
+
+#include <cstddef>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -29,15 +31,16 @@ public:
     // Starts `program` with no arguments and no shell; false with `error` set when it cannot.
     bool start(const QString& program, QString* error);
 
-    // Queues `data` for the child's standard input, written as the child takes it.
-    void write(const QByteArray& data);
+    // Queues `size` bytes at `data` for the child's standard input, written as the child takes it.
+    void write(const char* data, std::size_t size);
     [[nodiscard]] qint64 bytesToWrite() const;
     // False once the child's input is closed, or the child stopped reading it: writes go nowhere.
     [[nodiscard]] bool isWritable() const;
     // Ends the child's input once everything queued is written.
     void closeWriteChannel();
-    // What the child has written so far and was not read yet.
-    [[nodiscard]] QByteArray readAll();
+    // Moves up to `maxSize` bytes of what the child has written and was not read yet to `data`;
+    // how many.
+    std::size_t read(char* data, std::size_t maxSize);
 
     // Ends the child at once (SIGKILL) and waits the moment the system takes to end it; no signal
     // follows.
@@ -66,8 +69,12 @@ private:
     QSocketNotifier* m_inputNotifier = nullptr;
     QSocketNotifier* m_outputNotifier = nullptr;
     QTimer* m_exitPoll = nullptr;
-    QByteArray m_queued;
-    qint64 m_queuedOffset = 0;
+    // Both buffers keep their size while the child runs: megabytes of input and output pass
+    // through them a little at a time, and fresh memory for each pass would be faulted in page by
+    // page.
+    std::vector<char> m_queued;
+    std::size_t m_queuedOffset = 0;
     bool m_closeWhenWritten = false;
-    QByteArray m_received;
+    std::vector<char> m_received;
+    std::size_t m_receivedOffset = 0;
 };

@@ -81,11 +81,14 @@ QByteArray messageBytes(const QString& text, int reserved)
 
 } // namespace
 
-bool readFrameHeader(const char* data, FrameType* type, int* payloadBytes)
+bool readFrameHeader(const char* data, Receiver receiver, FrameType* type, int* payloadBytes)
 {
     quint32 numbers[2];
     std::memcpy(numbers, data, sizeof numbers);
     const quint32 size = numbers[1];
+    // Only the program sends a request, and it sends nothing else.
+    if ((FrameType(numbers[0]) == FrameType::Request) != (receiver == Receiver::Evaluator))
+        return false;
     bool fits = false;
     switch (FrameType(numbers[0])) {
     case FrameType::Request: fits = size <= quint32(maxRequestBytes); break;
@@ -191,37 +194,38 @@ void appendEnd(QByteArray* out)
     appendHeader(out, FrameType::End, 0);
 }
 
-void FrameReader::append(const QByteArray& bytes)
+void FrameReader::append(const char* data, std::size_t size)
 {
-    // Frames already returned are dropped first, so the buffer holds at most one frame and a part.
+    // Frames already returned are dropped first, so the buffer holds at most what came at once and
+    // a part of a frame, and keeps its size from one append to the next.
     if (m_offset > 0) {
-        m_buffer.remove(0, m_offset);
+        m_buffer.erase(m_buffer.begin(), m_buffer.begin() + std::ptrdiff_t(m_offset));
         m_offset = 0;
     }
-    m_buffer.append(bytes);
+    m_buffer.insert(m_buffer.end(), data, data + size);
 }
 
 FrameReader::Next FrameReader::next(FrameType* type, QByteArray* payload)
 {
     if (m_malformed)
         return Next::Malformed;
-    if (pendingBytes() < frameHeaderBytes)
+    if (pendingBytes() < std::size_t(frameHeaderBytes))
         return Next::Incomplete;
     FrameType frameType;
     int payloadBytes = 0;
-    if (!readFrameHeader(m_buffer.constData() + m_offset, &frameType, &payloadBytes)) {
+    if (!readFrameHeader(m_buffer.data() + m_offset, Receiver::Program, &frameType, &payloadBytes)) {
         m_malformed = true;
         return Next::Malformed;
     }
-    if (pendingBytes() < frameHeaderBytes + payloadBytes)
+    if (pendingBytes() < std::size_t(frameHeaderBytes) + std::size_t(payloadBytes))
         return Next::Incomplete;
     *type = frameType;
-    *payload = m_buffer.mid(m_offset + frameHeaderBytes, payloadBytes);
-    m_offset += frameHeaderBytes + payloadBytes;
+    *payload = QByteArray::fromRawData(m_buffer.data() + m_offset + frameHeaderBytes, payloadBytes);
+    m_offset += std::size_t(frameHeaderBytes) + std::size_t(payloadBytes);
     return Next::Frame;
 }
 
-int FrameReader::pendingBytes() const
+std::size_t FrameReader::pendingBytes() const
 {
     return m_buffer.size() - m_offset;
 }

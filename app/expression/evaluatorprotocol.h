@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <QVector>
 
+#include <cstddef>
+#include <vector>
+
 // The private format between the program and its evaluator program (orlith-evaluate), over the
 // evaluator's standard input and output. Both ends run on the same machine: numbers go in its own
 // byte order.
@@ -40,9 +43,12 @@ struct Request {
     int traceCount = 0;
 };
 
+// The end a frame arrives at: the evaluator gets only Request, the program every other type.
+enum class Receiver { Program, Evaluator };
+
 // The frame header at `data` (frameHeaderBytes long): false for a type this end does not know or
-// a payload larger than that type allows.
-[[nodiscard]] bool readFrameHeader(const char* data, FrameType* type, int* payloadBytes);
+// never gets, or a payload larger than that type allows, so that such a payload is never waited for.
+[[nodiscard]] bool readFrameHeader(const char* data, Receiver receiver, FrameType* type, int* payloadBytes);
 
 [[nodiscard]] QByteArray encodeRequest(const Request& request);
 [[nodiscard]] bool decodeRequest(const QByteArray& payload, Request* request);
@@ -59,21 +65,22 @@ void appendStopped(QByteArray* out, int trace, const QString& text);
 void appendResults(QByteArray* out, const double* results, int count);
 void appendEnd(QByteArray* out);
 
-// Splits what arrives from the evaluator into frames.
+// Splits what arrives from the evaluator into frames, in one buffer that keeps its size.
 class FrameReader
 {
 public:
     enum class Next { Frame, Incomplete, Malformed };
 
-    void append(const QByteArray& bytes);
-    // The next whole frame; Malformed stays so.
+    void append(const char* data, std::size_t size);
+    // The next whole frame; its payload is a view of the buffer, valid until the next append().
+    // Malformed stays so.
     Next next(FrameType* type, QByteArray* payload);
     // Bytes received and not yet returned as a frame.
-    [[nodiscard]] int pendingBytes() const;
+    [[nodiscard]] std::size_t pendingBytes() const;
 
 private:
-    QByteArray m_buffer;
-    int m_offset = 0;
+    std::vector<char> m_buffer;
+    std::size_t m_offset = 0;
     bool m_malformed = false;
 };
 

@@ -22,9 +22,13 @@ using namespace EvaluatorProtocol;
 namespace {
 
 // The program's queue of inputs for the evaluator is topped up to this, not filled at once: the
-// values of a million traces need not all sit in memory twice.
-constexpr qint64 inputsQueued = 8 << 20;
-constexpr int inputBytesPerWrite = 1 << 20;
+// values of a million traces need not all sit in memory twice. The socket's own buffer keeps the
+// evaluator fed between top-ups, so a small queue does, whose pages stay the same few.
+constexpr qint64 inputsQueued = 256 << 10;
+// Encoded a block at a time into a buffer that stays in the cache.
+constexpr int inputBytesPerWrite = 64 << 10;
+// Read from the evaluator at one go into the frame reader.
+constexpr std::size_t replyBytesPerRead = 64 << 10;
 
 // A result this many representable doubles or fewer from an integer is that integer: a few
 // roundings, such as ROWIDX * 0.7 / 0.7 or the optimiser turning x / 0.1 * 0.3 into
@@ -110,7 +114,6 @@ void ExpressionColumnEdit::start()
         fail(tr("The evaluator program was not found at %1.").arg(QDir::toNativeSeparators(program)));
         return;
     }
-    m_received.reserve(m_records.size());
     m_process = new ChildProcess(this);
     connect(m_process, &ChildProcess::readyRead, this, &ExpressionColumnEdit::readReplies);
     connect(m_process, &ChildProcess::bytesWritten, this, &ExpressionColumnEdit::sendInputs);
@@ -124,7 +127,10 @@ void ExpressionColumnEdit::start()
     request.names = TarvelSEG::segyTraceHeaderTrMnemonics;
     request.text = m_text;
     request.traceCount = m_records.size();
-    m_process->write(encodeRequest(request));
+    const QByteArray frame = encodeRequest(request);
+    m_process->write(frame.constData(), std::size_t(frame.size()));
+    // Made while the evaluator starts up, rather than page by page while the results come.
+    m_received.resize(m_records.size());
 }
 
 void ExpressionColumnEdit::cancel()
@@ -140,18 +146,17 @@ void ExpressionColumnEdit::sendInputs()
         return;
     const int fieldCount = m_fields.size();
     const int tracesPerWrite = std::max(1, inputBytesPerWrite / int(sizeof(double)) / std::max(1, fieldCount));
-    std::vector<double> values;
     // A child that has stopped reading is not sent the rest; its end is reported when it comes.
     while (m_tracesSent < m_records.size() && m_process->isWritable() && m_process->bytesToWrite() < inputsQueued) {
         const int traces = std::min(tracesPerWrite, m_records.size() - m_tracesSent);
-        values.resize(size_t(traces) * size_t(fieldCount));
-        double* value = values.data();
+        m_inputs.resize(size_t(traces) * size_t(fieldCount));
+        double* value = m_inputs.data();
         for (int row = m_tracesSent; row < m_tracesSent + traces; ++row) {
             const TarvelSEG::SegyTraceHeader* record = m_records.at(row);
             for (const int column : qAsConst(m_fields))
                 *value++ = shownValue(record, column);
         }
-        m_process->write(QByteArray(reinterpret_cast<const char*>(values.data()), int(values.size() * sizeof(double))));
+        m_process->write(reinterpret_cast<const char*>(m_inputs.data()), m_inputs.size() * sizeof(double));
         m_tracesSent += traces;
     }
     if (m_tracesSent == m_records.size())
@@ -162,7 +167,9 @@ void ExpressionColumnEdit::readReplies()
 {
     if (m_status != Status::Running)
         return;
-    m_replies.append(m_process->readAll());
+    char bytes[replyBytesPerRead];
+    while (const std::size_t got = m_process->read(bytes, sizeof bytes))
+        m_replies.append(bytes, got);
     FrameType type;
     QByteArray payload;
     for (;;) {
@@ -203,14 +210,14 @@ bool ExpressionColumnEdit::handleFrame(FrameType type, const QByteArray& payload
             return takeResults(payload);
         if (type == FrameType::Stopped) {
             int trace = -1;
-            if (!decodeStopped(payload, &trace, &m_errorText) || trace != m_received.size() || trace >= m_records.size())
+            if (!decodeStopped(payload, &trace, &m_errorText) || trace != m_resultCount || trace >= m_records.size())
                 return false;
             m_refusedTrace = trace;
             m_answer = Status::Stopped;
             m_phase = Phase::Answered;
             return true;
         }
-        if (type != FrameType::End || m_received.size() != m_records.size())
+        if (type != FrameType::End || m_resultCount != m_records.size())
             return false;
         m_answer = Status::Computed;
         m_phase = Phase::Answered;
@@ -225,23 +232,24 @@ bool ExpressionColumnEdit::takeResults(const QByteArray& payload)
 {
     const int count = payload.size() / int(sizeof(double));
     // Only traces whose values have been sent can have results.
-    if (count > m_tracesSent - m_received.size())
+    if (count > m_tracesSent - m_resultCount)
         return false;
     const char* data = payload.constData();
+    int* values = m_received.data();
     for (int i = 0; i < count; ++i) {
         double result;
         std::memcpy(&result, data + i * sizeof(double), sizeof result);
         int value = 0;
         if (!storableValue(result, m_targetColumn, &value)) {
             // Whatever the later traces give, this edit is refused: the evaluator need not go on.
-            m_refusedTrace = m_received.size();
+            m_refusedTrace = m_resultCount;
             m_refusedValue = result;
             conclude(Status::ValueRefused);
             return true;
         }
-        m_received.append(value);
+        values[m_resultCount++] = value;
     }
-    emit progressed(m_received.size());
+    emit progressed(m_resultCount);
     return true;
 }
 
@@ -284,6 +292,7 @@ void ExpressionColumnEdit::conclude(Status status)
     m_status = status;
     stopProcess();
     m_received = QVector<int>();
+    m_resultCount = 0;
     QMetaObject::invokeMethod(this, &ExpressionColumnEdit::finished, Qt::QueuedConnection);
 }
 
@@ -302,7 +311,7 @@ int ExpressionColumnEdit::traceCount() const
 
 int ExpressionColumnEdit::tracesDone() const
 {
-    return m_status == Status::Computed ? m_values.size() : m_received.size();
+    return m_status == Status::Computed ? m_values.size() : m_resultCount;
 }
 
 bool ExpressionColumnEdit::storableValue(double result, int column, int* value)

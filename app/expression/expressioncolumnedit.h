@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVector>
 
+#include <vector>
+
 class ChildProcess;
 
 // The values an expression gives one trace-header column, one per trace in file order, computed
@@ -99,8 +101,12 @@ private:
     // What the evaluator's last frame says, taken once it has exited cleanly.
     Status m_answer = Status::Running;
     QVector<int> m_fields;
+    // The values of the traces being sent, one block at a time.
+    std::vector<double> m_inputs;
     int m_tracesSent = 0;
+    // One value per trace, the first m_resultCount of them received so far.
     QVector<int> m_received;
+    int m_resultCount = 0;
 
     Status m_status = Status::Running;
     QVector<int> m_values;

@@ -2,6 +2,7 @@
 // in the evaluator and never in this process, cancelling a runaway, and evaluators that fail.
 
 #include "expression/datalimit.h"
+#include "expression/evaluatorprotocol.h"
 #include "expression/expressioncolumnedit.h"
 #include "expression/expressionevaluator.h"
 #include "fakeevaluator.h"
@@ -341,6 +342,10 @@ private slots:
         QTest::newRow("a field that does not exist")
             << "printf '" + FakeEvaluator::frameHeader(1, 4) + "\\377\\000\\000\\000'; exec sleep 30" << "malformed or short output";
         QTest::newRow("the end before the fields") << "printf '" + end + "'" << "malformed or short output";
+        // Refused at its header, not after waiting for a payload that never comes.
+        QTest::newRow("a request, which only the program sends")
+            << "printf '" + FakeEvaluator::frameHeader(int(EvaluatorProtocol::FrameType::Request), 1 << 20) + "'; exec sleep 30"
+            << "malformed or short output";
     }
 
     void evaluatorThatFailsWritesNothingAndSaysHowItEnded()
@@ -358,6 +363,33 @@ private slots:
         // Malformed output ends the evaluator at once, without waiting for it to exit.
         QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(runningChildren(), 0);
+    }
+
+    void evaluatorRefusesAtItsHeaderAFrameOnlyItSends_data()
+    {
+        using EvaluatorProtocol::FrameType;
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("payloadBytes");
+        QTest::newRow("fields") << int(FrameType::Fields) << 4;
+        QTest::newRow("not compiled") << int(FrameType::NotCompiled) << 100;
+        QTest::newRow("results") << int(FrameType::Results) << 8 * 1024;
+        QTest::newRow("stopped") << int(FrameType::Stopped) << 100;
+        QTest::newRow("end") << int(FrameType::End) << 0;
+    }
+
+    void evaluatorRefusesAtItsHeaderAFrameOnlyItSends()
+    {
+        QFETCH(int, type);
+        QFETCH(int, payloadBytes);
+        QProcess evaluator;
+        evaluator.start(ExpressionColumnEdit::evaluatorProgram(), QStringList());
+        QVERIFY(evaluator.waitForStarted());
+        const quint32 header[2] = {quint32(type), quint32(payloadBytes)};
+        evaluator.write(reinterpret_cast<const char*>(header), sizeof header);
+        // Its input stays open: only a refusal at the header ends it.
+        QVERIFY(evaluator.waitForFinished(20000));
+        QCOMPARE(evaluator.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(evaluator.exitCode(), 2); // malformed input
     }
 
     void wellFormedOutputOfAFakeIsTaken()

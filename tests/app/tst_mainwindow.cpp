@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <cstdio>
@@ -93,6 +94,9 @@ quint32 firstTraceNumberInFile(const QString& path)
         return 0;
     return reader.traceHeadersRef().first()->TR_NO;
 }
+
+// The table's SRC_X column.
+constexpr int srcXColumn = 21;
 
 // Where the first trace's TR_NO is stored in the fixtures, and 777 and 4242 as they store it.
 constexpr qint64 firstTraceNumberOffset = 3600;
@@ -191,6 +195,8 @@ private slots:
     void saveAsksBeforeWritingOverAChangeOnDisk_data();
     void saveAsksBeforeWritingOverAChangeOnDisk();
     void saveOverAnUnseenChangeLeavesItUnseen();
+    void changedOnDiskQuestionSaysWhichHeadersAreWrittenWhole_data();
+    void changedOnDiskQuestionSaysWhichHeadersAreWrittenWhole();
     void openDialogOpensEveryChosenFileInOrder();
     void aboutShowsTitleAndVersion();
     void logoFollowsTheTheme_data();
@@ -389,7 +395,6 @@ void TestMainWindow::editsThroughTwoHardLinksLandInTheOneFile()
     MainWindow window;
     WindowView view {window};
     ModalResponder responder(QString(), {QMessageBox::Cancel});
-    constexpr int srcXColumn = 21;
 
     window.openFile(file);
     QAbstractItemModel* table = tableOf(view.tabs()->widget(0));
@@ -886,7 +891,6 @@ void TestMainWindow::saveOverAnUnseenChangeLeavesItUnseen()
     window.openFile(file);
     QWidget* first = view.tabs()->widget(0);
     QAbstractItemModel* table = tableOf(first);
-    constexpr int srcXColumn = 21;
 
     // Another program numbers the first trace 777; this tab edits the second and saves over it.
     QVERIFY(writeAsAnotherProgram(file, firstTraceNumberOffset, traceNumber777));
@@ -909,6 +913,63 @@ void TestMainWindow::saveOverAnUnseenChangeLeavesItUnseen()
     QCOMPARE(shown->data(shown->index(0, 0)).toInt(), 777);
     QCOMPARE(shown->data(shown->index(1, srcXColumn)).toInt(), -5);
     QCOMPARE(table->data(table->index(0, 0)).toInt(), 1);
+}
+
+void TestMainWindow::changedOnDiskQuestionSaysWhichHeadersAreWrittenWhole_data()
+{
+    QTest::addColumn<QVector<int>>("editedTraces");
+    QTest::addColumn<bool>("textHeaderEdited");
+    // What the question must name, and what it must not.
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QStringList>("notNamed");
+
+    const QString oneTrace = QStringLiteral("the edited trace header (240 bytes)");
+    const QString textHeader = QStringLiteral("the edited textual header (3200 bytes)");
+    QTest::newRow("one trace header") << QVector<int>{3} << false << QStringList{oneTrace}
+                                      << QStringList{QStringLiteral("textual")};
+    QTest::newRow("three trace headers") << QVector<int>{0, 1, 39} << false
+                                         << QStringList{QStringLiteral("the 3 edited trace headers (240 bytes each)")}
+                                         << QStringList{QStringLiteral("textual")};
+    QTest::newRow("the textual header") << QVector<int>{} << true << QStringList{textHeader}
+                                        << QStringList{QStringLiteral("trace header")};
+    QTest::newRow("two trace headers and the textual header")
+        << QVector<int>{5, 6} << true
+        << QStringList{QStringLiteral("the 2 edited trace headers (240 bytes each) and ") + textHeader}
+        << QStringList{};
+}
+
+void TestMainWindow::changedOnDiskQuestionSaysWhichHeadersAreWrittenWhole()
+{
+    QFETCH(QVector<int>, editedTraces);
+    QFETCH(bool, textHeaderEdited);
+    QFETCH(QStringList, named);
+    QFETCH(QStringList, notNamed);
+    const QString file = freshFixture(QStringLiteral("asked.sgy"));
+    MainWindow window;
+    WindowView view {window};
+    window.openFile(file);
+    QWidget* tab = view.tabs()->widget(0);
+    QAbstractItemModel* table = tableOf(tab);
+    for (const int trace : editedTraces)
+        QVERIFY(table->setData(table->index(trace, srcXColumn), -7));
+    if (textHeaderEdited)
+        tab->findChild<QTreeWidget*>(QStringLiteral("textHeaderTreeWidget"))->topLevelItem(1)->setText(0, "C 2 EDITED");
+    QVERIFY(writeAsAnotherProgram(file, 0, QByteArrayLiteral("NEW")));
+    const QByteArray onDisk = readAll(file);
+
+    ModalResponder responder(QString(), {QMessageBox::Cancel});
+    view.action("actionSave")->trigger();
+    QCOMPARE(responder.titles, QStringList{QStringLiteral("Save")});
+    const QString question = responder.messages.last();
+    // It says plainly that the headers go in whole, over whatever else changed in them.
+    QVERIFY2(question.contains(QStringLiteral("changed on disk")) && question.contains(QStringLiteral("as a whole"))
+                 && question.contains(QStringLiteral("is replaced")),
+             qPrintable(question));
+    for (const QString& text : named)
+        QVERIFY2(question.contains(text), qPrintable(question));
+    for (const QString& text : notNamed)
+        QVERIFY2(!question.contains(text), qPrintable(question));
+    QCOMPARE(readAll(file), onDisk);
 }
 
 void TestMainWindow::openDialogOpensEveryChosenFileInOrder()

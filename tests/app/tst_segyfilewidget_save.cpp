@@ -154,7 +154,7 @@ private slots:
         tab.openFile(path);
         QAbstractItemModel* table = tableOf(tab);
         QVERIFY(table->setData(table->index(1, column), value, Qt::EditRole));
-        QCOMPARE(modelOf(tab)->modifiedRows(), QSet<int>{1});
+        QCOMPARE(modelOf(tab)->modifiedRows(), QVector<int>{1});
 
         QVERIFY(tab.saveChanges());
 
@@ -263,7 +263,7 @@ private slots:
             QCOMPARE(responder.messages.size(), 1);
             QVERIFY(responder.messages.first().contains("could not be written"));
         }
-        QCOMPARE(modelOf(tab)->modifiedRows(), QSet<int>{2});
+        QCOMPARE(modelOf(tab)->modifiedRows(), QVector<int>{2});
         QVERIFY(tab.isModified());
 
         // Once the file is back the plot reads its samples again and the same Save writes every edit.
@@ -345,7 +345,7 @@ private slots:
                  qPrintable(warning));
         for (int i = 0; i < files.size(); ++i)
             QCOMPARE(readAll(files.at(i)).toHex(), before.at(i).toHex());
-        QCOMPARE(modelOf(tab)->modifiedRows(), QSet<int>{1});
+        QCOMPARE(modelOf(tab)->modifiedRows(), QVector<int>{1});
         QVERIFY(tab.isModified());
     }
 

@@ -85,6 +85,7 @@ private slots:
     void columnWriteStoresEveryTraceOrNone_data();
     void columnWriteStoresEveryTraceOrNone();
     void editedRowIsItalicUntilModificationsAreCleared();
+    void editedRowsAreListedInFileOrderUntilTheNextLoad();
     void headersNameFieldsAndNumberTraces();
     void modelAndProxyPassTheItemModelTester();
 };
@@ -223,7 +224,7 @@ void TestSegyTraceHeaderTableModel::editsWriteOnlyTheFieldsBytes()
     QCOMPARE(recordBytes(file.record(4)).toHex(), expected.toHex());
     QCOMPARE(recordBytes(file.record(3)), otherRow);
     QCOMPARE(file.model.data(file.model.index(4, column)), shown);
-    QCOMPARE(file.model.modifiedRows(), QSet<int>{4});
+    QCOMPARE(file.model.modifiedRows(), QVector<int>{4});
     QCOMPARE(completed.count(), 1);
 }
 
@@ -400,11 +401,11 @@ void TestSegyTraceHeaderTableModel::columnWriteStoresEveryTraceOrNone()
         return;
     }
     QCOMPARE(completed.count(), 1);
-    QSet<int> everyRow;
+    QVector<int> everyRow;
     for (int row = 0; row < kTraces; ++row) {
         // Each trace's value lands in that trace.
         QCOMPARE(file.model.data(file.model.index(row, column)), shown.at(row));
-        everyRow.insert(row);
+        everyRow.append(row);
     }
     QCOMPARE(file.model.modifiedRows(), everyRow);
 }
@@ -426,7 +427,7 @@ void TestSegyTraceHeaderTableModel::editedRowIsItalicUntilModificationsAreCleare
             QVERIFY(font.bold());
         }
     }
-    QCOMPARE(file.model.modifiedRows(), QSet<int>{5});
+    QCOMPARE(file.model.modifiedRows(), QVector<int>{5});
 
     QSignalSpy reset(&file.model, &QAbstractItemModel::modelReset);
     file.model.clearModified();
@@ -434,6 +435,62 @@ void TestSegyTraceHeaderTableModel::editedRowIsItalicUntilModificationsAreCleare
     QVERIFY(file.model.modifiedRows().isEmpty());
     QVERIFY(!file.model.data(file.model.index(5, 0), Qt::FontRole).value<QFont>().italic());
     QCOMPARE(file.model.data(file.model.index(5, 3)), QVariant(99)); // the value stays
+}
+
+void TestSegyTraceHeaderTableModel::editedRowsAreListedInFileOrderUntilTheNextLoad()
+{
+    QTemporaryDir dir;
+    const auto writeTraces = [&dir](int count) {
+        SegyFixtureWriter writer;
+        writer.traceCount = count;
+        const QString path = dir.filePath(QStringLiteral("%1.sgy").arg(count));
+        return writer.writeTo(path) ? path : QString();
+    };
+    const QString twenty = writeTraces(20);
+    const QString thirty = writeTraces(30);
+    const QString five = writeTraces(5);
+    TarvelSEG::SEGYReader reader;
+    SegyTraceHeaderTableModel model;
+    model.setReader(&reader);
+    model.setFont(QFont());
+    const auto italicRows = [&model] {
+        QVector<int> rows;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            if (model.data(model.index(row, 0), Qt::FontRole).value<QFont>().italic())
+                rows << row;
+        }
+        return rows;
+    };
+
+    // Edited out of order, a row twice, a raw field among them.
+    QVERIFY(reader.loadFromFile(twenty));
+    QVERIFY(model.setData(model.index(17, 0), 1));
+    QVERIFY(model.setData(model.index(3, 0), 2));
+    QVERIFY(model.setData(model.index(9, 92), "0000abcd"));
+    QVERIFY(model.setData(model.index(3, 1), 4));
+    QCOMPARE(model.modifiedRows(), (QVector<int>{3, 9, 17}));
+    QCOMPARE(italicRows(), (QVector<int>{3, 9, 17}));
+
+    // A new scan forgets them, also when it brings more rows or fewer.
+    QVERIFY(reader.loadFromFile(thirty));
+    QVERIFY(model.modifiedRows().isEmpty());
+    QVERIFY(italicRows().isEmpty());
+    QVERIFY(model.setData(model.index(29, 0), 5));
+    QVERIFY(model.setData(model.index(8, 0), 5));
+    QCOMPARE(model.modifiedRows(), (QVector<int>{8, 29}));
+    QVERIFY(reader.loadFromFile(five));
+    QVERIFY(model.modifiedRows().isEmpty());
+    QVERIFY(italicRows().isEmpty());
+
+    // A column write marks every row.
+    QVector<int> everyRow;
+    for (int row = 0; row < 5; ++row)
+        everyRow << row;
+    QVERIFY(model.setColumn(21, QVector<int>(5, 6)));
+    QCOMPARE(model.modifiedRows(), everyRow);
+    QCOMPARE(italicRows(), everyRow);
+    QVERIFY(reader.loadFromFile(five));
+    QVERIFY(model.modifiedRows().isEmpty());
 }
 
 void TestSegyTraceHeaderTableModel::headersNameFieldsAndNumberTraces()

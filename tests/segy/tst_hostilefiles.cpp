@@ -173,9 +173,9 @@ QString exercise(const QString& path, const QByteArray& bytes)
     // Writing back what was read, unchanged, must leave every byte of the file as it was: any
     // wrong offset, byte order or stray byte written shows here.
     if (loaded) {
-        QSet<int> all;
+        QVector<int> all;
         for (int i = 0; i < traces.size(); ++i)
-            all.insert(i);
+            all.append(i);
         const QString ebcdic = reader.textHeaderEbcdic();
         QByteArray text(ebcdic.size(), Qt::Uninitialized);
         for (int i = 0; i < ebcdic.size(); ++i)

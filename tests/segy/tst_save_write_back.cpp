@@ -180,6 +180,8 @@ void TestSaveWriteBack::savesEditedTraceHeadersByteExact_data()
     QTest::newRow("little-endian, every trace") << int(LittleEndian) << 10 << all << false;
     QTest::newRow("big-endian, traces far apart") << int(BigEndian) << 3000 << all << false;
     QTest::newRow("big-endian, file given as a device") << int(BigEndian) << 10 << neighboursAndGaps << true;
+    QTest::newRow("little-endian, traces given out of order") << int(LittleEndian) << 10 << QList<int>{9, 2, 0, 5, 1}
+                                                              << false;
 }
 
 void TestSaveWriteBack::savesEditedTraceHeadersByteExact()
@@ -216,7 +218,7 @@ void TestSaveWriteBack::savesEditedTraceHeadersByteExact()
         editTrace(*reader.traceHeaders().at(trace), trace);
     // Saved twice: each save reopens the file and leaves it open again for reading.
     for (int save = 0; save < 2; ++save) {
-        QVERIFY(reader.saveTraceHeaders(QSet<int>(traces.begin(), traces.end())));
+        QVERIFY(reader.saveTraceHeaders(QVector<int>(traces.begin(), traces.end())));
         QCOMPARE(SegyTestFiles::read(path).toHex(), expected.bytes().toHex());
         const std::unique_ptr<float[]> readBack(reader.readTraceSamples(9, SampleFormatIeeeFloat32, quint64(samples)));
         QVERIFY(readBack);
