@@ -20,9 +20,12 @@ int main()
     // An expression that never ends must not outlive a program that was killed or crashed.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
 #endif
-    // Large buffers: the values and results of a million traces pass through them.
-    std::setvbuf(stdin, nullptr, _IOFBF, 1 << 20);
-    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 20);
+    // Large buffers of our own (given none, the C library picks its small default whatever the size
+    // asked): the values and results of a million traces pass through them.
+    static char inputBuffer[1 << 20];
+    static char outputBuffer[1 << 20];
+    std::setvbuf(stdin, inputBuffer, _IOFBF, sizeof inputBuffer);
+    std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     EvaluationSession session(stdin, stdout);
     const EvaluationSession::ExitCode code = session.run();
     if (code != EvaluationSession::Served)
