@@ -54,17 +54,6 @@ double intendedInteger(double result)
     return ulpsApart(result, nearest) <= integerToleranceUlps ? nearest : std::trunc(result);
 }
 
-// The number the table shows for a field, as fieldValue gives it for display, without a QVariant
-// per value for the integer fields: a million traces go through here.
-double shownValue(const TarvelSEG::SegyTraceHeader* record, int column)
-{
-    const TarvelSEG::SegyField& field = TarvelSEG::segyTraceHeaderFields[column];
-    if (field.type != TarvelSEG::SegyFieldType::Raw)
-        return double(int(TarvelSEG::readField(record, field)));
-    // The hexadecimal text of raw fields, read as a number.
-    return SegyTraceHeaderTableModel::fieldValue(record, column, Qt::DisplayRole).toDouble();
-}
-
 QString signalName(int number)
 {
     const char* name = strsignal(number);
@@ -154,7 +143,7 @@ void ExpressionColumnEdit::sendInputs()
         for (int row = m_tracesSent; row < m_tracesSent + traces; ++row) {
             const TarvelSEG::SegyTraceHeader* record = m_records.at(row);
             for (const int column : qAsConst(m_fields))
-                *value++ = shownValue(record, column);
+                *value++ = SegyTraceHeaderTableModel::fieldNumber(record, column);
         }
         m_process->write(reinterpret_cast<const char*>(m_inputs.data()), m_inputs.size() * sizeof(double));
         m_tracesSent += traces;
