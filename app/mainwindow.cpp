@@ -47,9 +47,7 @@ MainWindow::MainWindow(QWidget* parent)
     exportMenu->addAction(ui->actionTrace_headers);
     exportButton->setMenu(exportMenu);
     ui->toolBar->addWidget(exportButton);
-    connect(exportButton, &QToolButton::clicked, exportMenu, [this, exportMenu] {
-        exportMenu->exec(exportButton->mapToGlobal(QPoint(0, exportButton->height())));
-    });
+    connect(exportButton, &QToolButton::clicked, this, &MainWindow::showExportMenu);
     ui->action_Export->setMenu(exportMenu);
 
     ui->tabWidget->hide();
@@ -140,6 +138,12 @@ void MainWindow::addFileTab(SEGYFileWidget* tab, const QString& fileName)
                                                : tr("File %1 could not be loaded.").arg(fileName),
                                2000);
     updateUi();
+}
+
+void MainWindow::showExportMenu()
+{
+    // Below the button, as its own arrow would open it.
+    exportButton->menu()->exec(exportButton->mapToGlobal(QPoint(0, exportButton->height())));
 }
 
 void MainWindow::on_action_Open_triggered()

@@ -47,6 +47,8 @@ private slots:
     void on_actionTrace_headers_triggered();
     void on_actionSave_triggered();
     void onUpdateFound(QString version, qlonglong timestamp, QString downloadUrl);
+    // The export menu under the Export button, on a click on the button itself.
+    void showExportMenu();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

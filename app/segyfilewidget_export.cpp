@@ -42,7 +42,7 @@ bool finishWriting(QTextStream& stream, QIODevice* device)
 
 bool SEGYFileWidget::saveChanges()
 {
-    const QVector<int> traces = tableModel->modifiedRows();
+    const QVector<int> traces = tableModel->modifiedRowsInOrder();
     // Declined, or refused with a warning of its own: nothing is written, and no second warning follows.
     if ((textHeaderEdited || !traces.isEmpty()) && !mayWriteOverTheFileOnDisk(traces.size()))
         return false;
@@ -64,7 +64,7 @@ bool SEGYFileWidget::saveChanges()
     }
 
     if (!traces.isEmpty()) {
-        if (reader.saveTraceHeaders(traces)) {
+        if (reader.saveTraceHeaderList(traces)) {
             // Forgetting the marks resets the model, which silently takes the table's current cell
             // along: the edit row and the plot would go on naming a cell that is gone. The cursor
             // goes back to the same trace and field.

@@ -146,7 +146,17 @@ const QFont& SegyTraceHeaderTableModel::font() const
     return m_font;
 }
 
-QVector<int> SegyTraceHeaderTableModel::modifiedRows() const
+const QSet<int>& SegyTraceHeaderTableModel::modifiedRows() const
+{
+    if (m_modifiedRowSetStale) {
+        const QVector<int> rows = modifiedRowsInOrder();
+        m_modifiedRowSet = QSet<int>(rows.cbegin(), rows.cend());
+        m_modifiedRowSetStale = false;
+    }
+    return m_modifiedRowSet;
+}
+
+QVector<int> SegyTraceHeaderTableModel::modifiedRowsInOrder() const
 {
     QVector<int> rows;
     rows.reserve(m_modifiedRows.count(true));
@@ -168,6 +178,7 @@ void SegyTraceHeaderTableModel::clearModified()
     // A reset makes attached views read every cell again, fonts included.
     beginResetModel();
     m_modifiedRows.fill(false);
+    m_modifiedRowSetStale = true;
     endResetModel();
 }
 
@@ -281,6 +292,7 @@ bool SegyTraceHeaderTableModel::setColumn(int column, const QVector<int>& values
         for (int row = 0; row < values.size(); ++row)
             TarvelSEG::writeField(m_records.at(row), field, values.at(row));
         m_modifiedRows.fill(true);
+        m_modifiedRowSetStale = true;
     }
     emit editingCompleted();
     return true;
@@ -307,8 +319,10 @@ bool SegyTraceHeaderTableModel::storeField(int row, int column, const QVariant& 
             }
         }
     }
-    if (written)
+    if (written) {
         m_modifiedRows.setBit(row);
+        m_modifiedRowSetStale = true;
+    }
     return written;
 }
 
@@ -367,6 +381,7 @@ void SegyTraceHeaderTableModel::loadingStarted()
     beginResetModel();
     m_records.clear();
     m_modifiedRows.clear();
+    m_modifiedRowSetStale = true;
 }
 
 void SegyTraceHeaderTableModel::loadingCompleted()
@@ -374,6 +389,7 @@ void SegyTraceHeaderTableModel::loadingCompleted()
     if (m_reader)
         m_records = m_reader->traceHeadersRef();
     m_modifiedRows.fill(false, m_records.size());
+    m_modifiedRowSetStale = true;
     endResetModel();
 }
 
@@ -382,6 +398,7 @@ void SegyTraceHeaderTableModel::readerDestroyed()
     beginResetModel();
     m_records.clear();
     m_modifiedRows.clear();
+    m_modifiedRowSetStale = true;
     m_reader = nullptr;
     endResetModel();
 }

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QBitArray>
 #include <QFont>
+#include <QSet>
 #include <QVector>
 
 namespace TarvelSEG {
@@ -37,8 +38,11 @@ public:
     void setFont(const QFont& font);
     [[nodiscard]] const QFont& font() const;
 
-    // The rows written since the load or the last clearModified(), ascending (file order).
-    [[nodiscard]] QVector<int> modifiedRows() const;
+    // The rows written since the load or the last clearModified(). Made from the rows' marks when
+    // asked for after a change, so a reference kept across a later edit shows the rows as they were.
+    [[nodiscard]] const QSet<int>& modifiedRows() const;
+    // The same rows ascending (file order), as Save writes them; made without a set.
+    [[nodiscard]] QVector<int> modifiedRowsInOrder() const;
     void clearModified();
 
     // Checks the range itself: a sort asks for two indexes per comparison, millions of times.
@@ -102,4 +106,7 @@ private:
     // A bit per row, set when the row's record is written: an Apply marks a million rows, which a
     // set of row numbers would pay for with a million allocations.
     QBitArray m_modifiedRows;
+    // modifiedRows() as last made, and whether the marks have changed since.
+    mutable QSet<int> m_modifiedRowSet;
+    mutable bool m_modifiedRowSetStale = false;
 };

@@ -90,7 +90,7 @@ RunFigures runOnce(const QString& path)
     tab.findChild<QToolButton*>(QStringLiteral("traceEditApplyButton"))->click();
     figures.apply = bench::seconds(timer);
     const bool applied = model->index(last, cdpY).data().toInt() == cdpXOf(last) * 2 + last
-                         && model->modifiedRows().size() == traceCount;
+                         && model->modifiedRowsInOrder().size() == traceCount;
 
     timer.start();
     const bool saved = tab.saveChanges();

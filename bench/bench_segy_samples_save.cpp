@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QVector>
 #include <QTemporaryDir>
 
@@ -51,8 +52,12 @@ int main(int argc, char** argv)
         all.append(i);
     }
     timer.restart();
-    const bool saved = reader.saveTraceHeaders(all);
-    std::printf("saveTraceHeaders (all):       %8.3f s%s\n", timer.nsecsElapsed() / 1e9, saved ? "" : " FAILED");
+    const bool saved = reader.saveTraceHeaderList(all);
+    std::printf("saveTraceHeaderList (all):    %8.3f s%s\n", timer.nsecsElapsed() / 1e9, saved ? "" : " FAILED");
+    const QSet<int> allAsSet(all.cbegin(), all.cend());
+    timer.restart();
+    const bool savedAsSet = reader.saveTraceHeaders(allAsSet);
+    std::printf("saveTraceHeaders (set of all):%8.3f s%s\n", timer.nsecsElapsed() / 1e9, savedAsSet ? "" : " FAILED");
 
     timer.restart();
     const bool textSaved = reader.saveTextHeader(QByteArray(3200, 'C'));

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -82,9 +83,12 @@ public:
     // The text is stored in the given encoding, cut or padded with spaces to 3200 bytes; after a
     // successful write the stored header is the bytes written.
     bool saveTextHeader(const QByteArray& text, SegyTextEncoding encoding = SegyTextEncoding::Ebcdic);
-    // Writes the records of `traces`, best given ascending (file order), as the table model's
-    // modifiedRows() lists them; traces the scan did not record are skipped. False for an empty list.
-    bool saveTraceHeaders(const QVector<int>& traces);
+    // Writes the records of `traces` back where they were read, in file order; traces the scan did
+    // not record are skipped. False for an empty set.
+    bool saveTraceHeaders(const QSet<int>& traces);
+    // The same for a list, which needs no sort when it is ascending (file order), as the table
+    // model's modifiedRowsInOrder() gives it: no set of a million entries for a million edits.
+    bool saveTraceHeaderList(const QVector<int>& traces);
 
 signals:
     void loadHeadersStarted();
@@ -117,6 +121,8 @@ private:
     // Opens the closed device in the given mode; a QFile only on the loaded path's regular file.
     bool openDevice(QIODevice::OpenMode mode);
     bool writeAt(qint64 offset, const char* data, qint64 size);
+    // Both trace-header saves: skips the traces the scan did not record, writes the rest in file order.
+    bool writeTraceHeaders(std::vector<int> traces);
     // Flushes the writes and reopens the file read-only; a write that began on the file as last
     // seen notes it as the close left it. False when `written` is false or the flush fails.
     bool endWrites(bool written);

@@ -161,26 +161,34 @@ bool SEGYReader::writeTraceHeaderRun(const std::vector<int>& traces, std::size_t
     return writeAt(start, block->data(), size);
 }
 
-bool SEGYReader::saveTraceHeaders(const QVector<int>& traces)
+bool SEGYReader::saveTraceHeaders(const QSet<int>& traces)
 {
-    if (traces.isEmpty())
+    return writeTraceHeaders(std::vector<int>(traces.cbegin(), traces.cend()));
+}
+
+bool SEGYReader::saveTraceHeaderList(const QVector<int>& traces)
+{
+    return writeTraceHeaders(std::vector<int>(traces.cbegin(), traces.cend()));
+}
+
+bool SEGYReader::writeTraceHeaders(std::vector<int> traces)
+{
+    if (traces.empty())
         return false;
     // Indices the scan did not record are skipped; the rest are written in file
     // order, which keeps the writes sequential and lets neighbours share one write.
-    std::vector<int> valid;
-    valid.reserve(size_t(traces.size()));
-    for (const int trace : traces) {
+    const auto unrecorded = [this](int trace) {
         qint64 headerOffset = 0;
         qint64 dataOffset = 0;
-        if (traceOffsets(trace, &headerOffset, &dataOffset) && headerOffset >= 0)
-            valid.push_back(trace);
-    }
+        return !traceOffsets(trace, &headerOffset, &dataOffset) || headerOffset < 0;
+    };
+    traces.erase(std::remove_if(traces.begin(), traces.end(), unrecorded), traces.end());
     // The scan records traces in file order, so ascending indices need no sort.
     const auto inFileOrder = [this](int a, int b) {
         return m_traceHeaderOffsets[size_t(a)] < m_traceHeaderOffsets[size_t(b)];
     };
-    if (!std::is_sorted(valid.begin(), valid.end(), inFileOrder))
-        std::sort(valid.begin(), valid.end(), inFileOrder);
+    if (!std::is_sorted(traces.begin(), traces.end(), inFileOrder))
+        std::sort(traces.begin(), traces.end(), inFileOrder);
 
     if (!openDeviceForWriting())
         return false;
@@ -188,18 +196,18 @@ bool SEGYReader::saveTraceHeaders(const QVector<int>& traces)
     // One block for every run, so that its pages are brought in once.
     std::vector<char> block;
     std::size_t first = 0;
-    while (ok && first < valid.size()) {
+    while (ok && first < traces.size()) {
         std::size_t last = first;
-        const qint64 runStart = m_traceHeaderOffsets[size_t(valid[first])];
-        while (last + 1 < valid.size()) {
-            const qint64 previousEnd = m_traceHeaderOffsets[size_t(valid[last])] + SegyTraceHeaderSize;
-            const qint64 next = m_traceHeaderOffsets[size_t(valid[last + 1])];
+        const qint64 runStart = m_traceHeaderOffsets[size_t(traces[first])];
+        while (last + 1 < traces.size()) {
+            const qint64 previousEnd = m_traceHeaderOffsets[size_t(traces[last])] + SegyTraceHeaderSize;
+            const qint64 next = m_traceHeaderOffsets[size_t(traces[last + 1])];
             if (next < previousEnd || next - previousEnd > kMaxCoalescedGap
                 || next + SegyTraceHeaderSize - runStart > kMaxRunBytes)
                 break;
             ++last;
         }
-        ok = writeTraceHeaderRun(valid, first, last, &block);
+        ok = writeTraceHeaderRun(traces, first, last, &block);
         first = last + 1;
     }
     return endWrites(ok);

@@ -176,6 +176,7 @@ private slots:
     void editsThroughTwoHardLinksLandInTheOneFile();
     void failedLoadIsAnnouncedAndExportsNothing_data();
     void failedLoadIsAnnouncedAndExportsNothing();
+    void exportButtonOpensTheExportMenuBelowIt();
     void closingATabRemovesItsEntryAndReleasesIt_data();
     void closingATabRemovesItsEntryAndReleasesIt();
     void closingTheOnlyTabBringsBackTheDropArea();
@@ -461,6 +462,38 @@ void TestMainWindow::failedLoadIsAnnouncedAndExportsNothing()
     QVERIFY(view.widget("exportButton")->isEnabled());
     for (const char* name : exports)
         QVERIFY2(view.action(name)->isEnabled(), name);
+}
+
+void TestMainWindow::exportButtonOpensTheExportMenuBelowIt()
+{
+    MainWindow window;
+    WindowView view {window};
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.openFile(path("a.sgy"));
+    auto* button = qobject_cast<QToolButton*>(view.widget("exportButton"));
+    QVERIFY(button && button->isEnabled());
+    QMenu* menu = button->menu();
+    QVERIFY(menu);
+
+    // The menu runs its own loop: it is looked at, and closed with Escape, from inside it.
+    QPoint shownAt;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, menu, [&] {
+        if (!menu->isVisible())
+            return;
+        shownAt = menu->pos();
+        watch.stop();
+        QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    watch.start(10);
+    QTimer::singleShot(5000, menu, [menu] { menu->close(); });
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    QCOMPARE(shownAt, button->mapToGlobal(QPoint(0, button->height())));
+    QCOMPARE(menu->actions(), (QList<QAction*> {view.action("actionText_header"), view.action("actionBinary_header"),
+                                                view.action("actionTrace_headers")}));
+    QVERIFY(!menu->isVisible());
 }
 
 void TestMainWindow::closingATabRemovesItsEntryAndReleasesIt_data()

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QPointer>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <csignal>
@@ -154,7 +155,7 @@ private slots:
         tab.openFile(path);
         QAbstractItemModel* table = tableOf(tab);
         QVERIFY(table->setData(table->index(1, column), value, Qt::EditRole));
-        QCOMPARE(modelOf(tab)->modifiedRows(), QVector<int>{1});
+        QCOMPARE(modelOf(tab)->modifiedRows(), QSet<int>{1});
 
         QVERIFY(tab.saveChanges());
 
@@ -162,6 +163,53 @@ private slots:
         QVERIFY(modelOf(tab)->modifiedRows().isEmpty());
         // Everything is written: closing the tab has nothing left to ask about.
         QVERIFY(!tab.isModified());
+    }
+
+    // The set of edited rows through a cell edit, an Apply and a Save, and the reader's save given a
+    // set and a braced list: calls written as any caller of the model and the reader writes them.
+    void editedRowsFollowACellEditAnApplyAndASave()
+    {
+        const QString path = writeFixture(threeTraces());
+        SEGYFileWidget tab;
+        tab.openFile(path);
+        const SegyTraceHeaderTableModel& model = *modelOf(tab);
+        const QSet<int>& rows = model.modifiedRows();
+        QVERIFY(rows.isEmpty());
+
+        QAbstractItemModel* table = tableOf(tab);
+        QVERIFY(table->setData(table->index(1, srcXColumn), 5, Qt::EditRole));
+        QCOMPARE(model.modifiedRows(), QSet<int>{1});
+
+        // ROWIDX + 7 into TR_CODE, typed and applied with Return.
+        tab.findChild<QTableView*>(QStringLiteral("tracesTableView"))->setCurrentIndex(table->index(0, traceCodeColumn));
+        tab.findChild<QToolButton*>(QStringLiteral("traceEditButton"))->click();
+        auto* field = tab.findChild<QLineEdit*>(QStringLiteral("traceEditExpressionLineEdit"));
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("ROWIDX + 7"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(table->index(2, traceCodeColumn).data().toInt(), 9);
+        QCOMPARE(model.modifiedRows(), (QSet<int>{0, 1, 2}));
+
+        QVERIFY(tab.saveChanges());
+        QVERIFY(model.modifiedRows().isEmpty());
+
+        SEGYReader reader;
+        QVERIFY(reader.loadFromFile(path));
+        reader.traceHeaders().at(0)->SRC_X = 43;
+        reader.traceHeaders().at(2)->SRC_X = 42;
+        const QSet<int> lastTrace{2};
+        QVERIFY(reader.saveTraceHeaders(lastTrace));
+        QVERIFY(reader.saveTraceHeaders({-1, 0, 1000000}));
+        QVERIFY(!reader.saveTraceHeaders({}));
+
+        SegyFixtureWriter expected = threeTraces();
+        const auto base = expected.traceHeader;
+        expected.traceHeader = [&base](int trace, SegyTraceHeader& header) {
+            base(trace, header);
+            header.TR_CODE = qint16(trace + 7);
+            header.SRC_X = QVector<int>{43, 5, 42}.at(trace);
+        };
+        QCOMPARE(readAll(path).toHex(), expected.bytes().toHex());
     }
 
     void saveKeepsTheTableOnTheCurrentCell()
@@ -263,7 +311,7 @@ private slots:
             QCOMPARE(responder.messages.size(), 1);
             QVERIFY(responder.messages.first().contains("could not be written"));
         }
-        QCOMPARE(modelOf(tab)->modifiedRows(), QVector<int>{2});
+        QCOMPARE(modelOf(tab)->modifiedRows(), QSet<int>{2});
         QVERIFY(tab.isModified());
 
         // Once the file is back the plot reads its samples again and the same Save writes every edit.
@@ -345,7 +393,7 @@ private slots:
                  qPrintable(warning));
         for (int i = 0; i < files.size(); ++i)
             QCOMPARE(readAll(files.at(i)).toHex(), before.at(i).toHex());
-        QCOMPARE(modelOf(tab)->modifiedRows(), QVector<int>{1});
+        QCOMPARE(modelOf(tab)->modifiedRows(), QSet<int>{1});
         QVERIFY(tab.isModified());
     }
 

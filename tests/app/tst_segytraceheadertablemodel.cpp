@@ -224,7 +224,7 @@ void TestSegyTraceHeaderTableModel::editsWriteOnlyTheFieldsBytes()
     QCOMPARE(recordBytes(file.record(4)).toHex(), expected.toHex());
     QCOMPARE(recordBytes(file.record(3)), otherRow);
     QCOMPARE(file.model.data(file.model.index(4, column)), shown);
-    QCOMPARE(file.model.modifiedRows(), QVector<int>{4});
+    QCOMPARE(file.model.modifiedRows(), QSet<int>{4});
     QCOMPARE(completed.count(), 1);
 }
 
@@ -407,7 +407,7 @@ void TestSegyTraceHeaderTableModel::columnWriteStoresEveryTraceOrNone()
         QCOMPARE(file.model.data(file.model.index(row, column)), shown.at(row));
         everyRow.append(row);
     }
-    QCOMPARE(file.model.modifiedRows(), everyRow);
+    QCOMPARE(file.model.modifiedRowsInOrder(), everyRow);
 }
 
 void TestSegyTraceHeaderTableModel::editedRowIsItalicUntilModificationsAreCleared()
@@ -427,7 +427,7 @@ void TestSegyTraceHeaderTableModel::editedRowIsItalicUntilModificationsAreCleare
             QVERIFY(font.bold());
         }
     }
-    QCOMPARE(file.model.modifiedRows(), QVector<int>{5});
+    QCOMPARE(file.model.modifiedRows(), QSet<int>{5});
 
     QSignalSpy reset(&file.model, &QAbstractItemModel::modelReset);
     file.model.clearModified();
@@ -453,6 +453,14 @@ void TestSegyTraceHeaderTableModel::editedRowsAreListedInFileOrderUntilTheNextLo
     SegyTraceHeaderTableModel model;
     model.setReader(&reader);
     model.setFont(QFont());
+    // The edited rows as a set and in file order, and the rows shown in italics: all the same rows.
+    const QSet<int>& editedRows = model.modifiedRows();
+    const auto checkEdited = [&model, &editedRows](const QVector<int>& rows) {
+        QCOMPARE(model.modifiedRowsInOrder(), rows);
+        QCOMPARE(model.modifiedRows(), QSet<int>(rows.cbegin(), rows.cend()));
+        // The set kept by reference is the one the model gives.
+        QCOMPARE(editedRows.size(), rows.size());
+    };
     const auto italicRows = [&model] {
         QVector<int> rows;
         for (int row = 0; row < model.rowCount(); ++row) {
@@ -468,18 +476,18 @@ void TestSegyTraceHeaderTableModel::editedRowsAreListedInFileOrderUntilTheNextLo
     QVERIFY(model.setData(model.index(3, 0), 2));
     QVERIFY(model.setData(model.index(9, 92), "0000abcd"));
     QVERIFY(model.setData(model.index(3, 1), 4));
-    QCOMPARE(model.modifiedRows(), (QVector<int>{3, 9, 17}));
+    checkEdited({3, 9, 17});
     QCOMPARE(italicRows(), (QVector<int>{3, 9, 17}));
 
     // A new scan forgets them, also when it brings more rows or fewer.
     QVERIFY(reader.loadFromFile(thirty));
-    QVERIFY(model.modifiedRows().isEmpty());
+    checkEdited({});
     QVERIFY(italicRows().isEmpty());
     QVERIFY(model.setData(model.index(29, 0), 5));
     QVERIFY(model.setData(model.index(8, 0), 5));
-    QCOMPARE(model.modifiedRows(), (QVector<int>{8, 29}));
+    checkEdited({8, 29});
     QVERIFY(reader.loadFromFile(five));
-    QVERIFY(model.modifiedRows().isEmpty());
+    checkEdited({});
     QVERIFY(italicRows().isEmpty());
 
     // A column write marks every row.
@@ -487,10 +495,10 @@ void TestSegyTraceHeaderTableModel::editedRowsAreListedInFileOrderUntilTheNextLo
     for (int row = 0; row < 5; ++row)
         everyRow << row;
     QVERIFY(model.setColumn(21, QVector<int>(5, 6)));
-    QCOMPARE(model.modifiedRows(), everyRow);
+    checkEdited(everyRow);
     QCOMPARE(italicRows(), everyRow);
     QVERIFY(reader.loadFromFile(five));
-    QVERIFY(model.modifiedRows().isEmpty());
+    checkEdited({});
 }
 
 void TestSegyTraceHeaderTableModel::headersNameFieldsAndNumberTraces()

@@ -182,7 +182,7 @@ QString exercise(const QString& path, const QByteArray& bytes)
             text[i] = char(ebcdic.at(i).unicode());
         if (!reader.saveTextHeader(text))
             return QStringLiteral("unchanged textual header not saved");
-        if (!all.isEmpty() && !reader.saveTraceHeaders(all))
+        if (!all.isEmpty() && !reader.saveTraceHeaderList(all))
             return QStringLiteral("unchanged trace headers not saved");
         if (SegyTestFiles::read(path) != bytes)
             return QStringLiteral("saving unchanged headers changed the file");

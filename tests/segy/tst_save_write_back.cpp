@@ -216,9 +216,11 @@ void TestSaveWriteBack::savesEditedTraceHeadersByteExact()
     QVERIFY(!reader.saveTraceHeaders({}));
     for (const int trace : valid)
         editTrace(*reader.traceHeaders().at(trace), trace);
-    // Saved twice: each save reopens the file and leaves it open again for reading.
+    // Saved twice, as a set and as a list: each save reopens the file and leaves it open again for
+    // reading.
     for (int save = 0; save < 2; ++save) {
-        QVERIFY(reader.saveTraceHeaders(QVector<int>(traces.begin(), traces.end())));
+        QVERIFY(save == 0 ? reader.saveTraceHeaders(QSet<int>(traces.begin(), traces.end()))
+                          : reader.saveTraceHeaderList(QVector<int>(traces.begin(), traces.end())));
         QCOMPARE(SegyTestFiles::read(path).toHex(), expected.bytes().toHex());
         const std::unique_ptr<float[]> readBack(reader.readTraceSamples(9, SampleFormatIeeeFloat32, quint64(samples)));
         QVERIFY(readBack);
