@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -169,6 +170,11 @@ private slots:
     // set and a braced list: calls written as any caller of the model and the reader writes them.
     void editedRowsFollowACellEditAnApplyAndASave()
     {
+        // One function of each name, of exactly these types: no overload beside them.
+        static_assert(std::is_same_v<decltype(&SEGYReader::saveTraceHeaders), bool (SEGYReader::*)(const QSet<int>&)>);
+        static_assert(std::is_same_v<decltype(&SegyTraceHeaderTableModel::modifiedRows),
+                                     const QSet<int>& (SegyTraceHeaderTableModel::*)() const>);
+
         const QString path = writeFixture(threeTraces());
         SEGYFileWidget tab;
         tab.openFile(path);
