@@ -6,6 +6,7 @@
 #include "segytraceheaderfilterproxymodel.h"
 #include "segytraceheadertablemodel.h"
 #include "settingsstore.h"
+#include "traceheadercelldelegate.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -16,6 +17,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTableView>
@@ -68,6 +70,12 @@ SEGYFileWidget::SEGYFileWidget(QWidget* parent)
     // The header starts with an arrow on the first column although the rows are in file order.
     ui->tracesTableView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
 
+    auto* cellDelegate = new TraceHeaderCellDelegate(ui->tracesTableView);
+    ui->tracesTableView->setItemDelegate(cellDelegate);
+    // Queued: a cell editor also commits as it loses the focus, which a message box must not
+    // interrupt.
+    connect(cellDelegate, &TraceHeaderCellDelegate::valueRefused, this, &SEGYFileWidget::showRefusedCellValue,
+            Qt::QueuedConnection);
     connect(ui->tracesTableView->selectionModel(), &QItemSelectionModel::currentChanged,
             this, &SEGYFileWidget::onTraceTableSelectionChanged);
     connect(tableModel, &SegyTraceHeaderTableModel::editingCompleted,
@@ -412,4 +420,24 @@ void SEGYFileWidget::onEditingCompleted()
     if (!ui->traceEditButton->isChecked())
         showCellInEditRow(ui->tracesTableView->currentIndex());
     updatePlot();
+}
+
+void SEGYFileWidget::showRefusedCellValue(int field)
+{
+    if (field < 0 || field >= TarvelSEG::SegyTraceHeaderFieldCount)
+        return;
+    const TarvelSEG::SegyField& layout = TarvelSEG::segyTraceHeaderFields[field];
+    const QString name = TarvelSEG::segyTraceHeaderMnemonics.at(field);
+    QString holds;
+    if (layout.type == TarvelSEG::SegyFieldType::Raw) {
+        holds = tr("%1 holds %2 bytes: type %3 or %4 hexadecimal digits.")
+                    .arg(name)
+                    .arg(layout.width)
+                    .arg(2 * layout.width - 1)
+                    .arg(2 * layout.width);
+    } else {
+        const TraceHeaderCellDelegate::IntegerRange range = TraceHeaderCellDelegate::integerRange(field);
+        holds = tr("%1 holds whole numbers from %2 to %3.").arg(name).arg(range.minimum).arg(range.maximum);
+    }
+    QMessageBox::warning(this, tr("Trace headers"), holds + QLatin1Char(' ') + tr("The cell keeps its value."));
 }

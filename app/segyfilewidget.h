@@ -81,6 +81,8 @@ private slots:
     void on_textHeaderTreeWidget_itemChanged(QTreeWidgetItem* item, int column);
     void onTraceTableSelectionChanged(QModelIndex current, QModelIndex previous);
     void onEditingCompleted();
+    // Says what a trace-header field holds after the table refused a value edited into it.
+    void showRefusedCellValue(int field);
 
     void on_traceHeadersList_itemChanged(QTreeWidgetItem* item, int column);
     void on_traceHeadersList_itemSelectionChanged();

@@ -64,7 +64,8 @@ public:
     // The evaluator program: ORLITH_EVALUATOR when set, else the one for the running program.
     [[nodiscard]] static QString evaluatorProgram();
     // The evaluator program of a program in `programFolder`: orlith-evaluate beside it, as built,
-    // else where an installation puts it; that one when neither is there.
+    // else where an installation puts it (relative to `programFolder`, or an absolute folder fixed
+    // when the build was configured); that one when neither is there.
     [[nodiscard]] static QString evaluatorProgramFor(const QString& programFolder);
 
     // The integer that goes into `column` for `result`: the nearest integer when the result lies

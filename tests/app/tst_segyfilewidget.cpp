@@ -1,8 +1,10 @@
-// Loading a file into a tab, its header views and the field list beside the trace table.
+// Loading a file into a tab, its header views, the trace table's cell editor and the field list
+// beside the table.
 
 #include "segyfilewidget.h"
 
 #include "filetabfixtures.h"
+#include "modalresponder.h"
 #include "propertiestreewidget.h"
 #include "segyfieldtables.h"
 #include "segyfixturewriter.h"
@@ -551,6 +553,58 @@ private slots:
         QVERIFY(child<QFrame>(tab, "traceEditFrame")->isEnabled());
         QCOMPARE(edit->isChecked(), expressionTyped && change != CellChange::ExpressionApply);
         QCOMPARE(field->text(), shown);
+    }
+
+    void cellEditorKeepsToWhatTheFieldHolds_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("warning");
+
+        QTest::newRow("a 16-bit field takes no digit past its range")
+            << "TR_CODE" << "70000" << "7000" << QString();
+        QTest::newRow("a 16-bit field takes its largest value") << "TR_CODE" << "32767" << "32767" << QString();
+        QTest::newRow("the sample count takes its unsigned largest value")
+            << "NSAMPLES" << "65535" << "65535" << QString();
+        QTest::newRow("a raw field takes no hex digit past its width")
+            << "UNNASSIGNED_3" << "abcdef012" << "abcdef01" << QString();
+        QTest::newRow("too few hex digits for a raw field are refused, and told")
+            << "UNNASSIGNED_2" << "ff" << "0000"
+            << "UNNASSIGNED_2 holds 2 bytes: type 3 or 4 hexadecimal digits. The cell keeps its value.";
+    }
+
+    void cellEditorKeepsToWhatTheFieldHolds()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, warning);
+
+        SEGYFileWidget tab;
+        tab.openFile(writeFixture(tracesFixture(2)));
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowActive(&tab));
+        // With a field hidden, the view's column numbers are no longer the fields'.
+        child<QTreeWidget>(tab, "traceHeadersList")->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        auto* table = child<QTableView>(tab, "tracesTableView");
+        const QModelIndex cell = table->model()->index(1, segyTraceHeaderMnemonics.indexOf(field) - 1);
+        QCOMPARE(table->model()->headerData(cell.column(), Qt::Horizontal).toString(), field);
+
+        ModalResponder responder;
+        table->setCurrentIndex(cell);
+        table->edit(cell);
+        QWidget* editor = table->indexWidget(cell);
+        QVERIFY(editor);
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!table->indexWidget(cell));
+        // A warning comes queued after the editor has closed; a message box has been answered
+        // once the events are through.
+        QCoreApplication::processEvents();
+
+        QCOMPARE(cell.data().toString(), stored);
+        QCOMPARE(responder.messages, warning.isEmpty() ? QStringList() : QStringList(warning));
     }
 
     void fileWithoutTracesLeavesTheEditRowDisabled()
