@@ -2,6 +2,7 @@
 
 #include "segyfilewidget.h"
 
+#include "expressionrow.h"
 #include "filetabfixtures.h"
 #include "propertiestreewidget.h"
 #include "segyfieldtables.h"
@@ -530,7 +531,7 @@ private slots:
         const auto typeExpression = [&](const QString& text) {
             edit->click();
             QVERIFY(edit->isChecked());
-            field->setText(text);
+            typeInto(field, text);
         };
         if (change == CellChange::ExpressionApply) {
             typeExpression(QStringLiteral("700 + 77"));
