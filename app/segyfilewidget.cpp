@@ -403,12 +403,10 @@ void SEGYFileWidget::showCellInEditRow(const QModelIndex& cell)
     if (!cell.isValid())
         return;
     QLineEdit* field = ui->traceEditExpressionLineEdit;
-    field->clear();
+    // Only setText: the field then counts as unedited, so that leaving it applies nothing.
     const QModelIndex source = proxyModel->mapToSource(cell);
-    if (source.isValid()) {
-        field->setText(tableModel->data(source, Qt::DisplayRole).toString());
-        field->selectAll();
-    }
+    field->setText(source.isValid() ? tableModel->data(source, Qt::DisplayRole).toString() : QString());
+    field->selectAll();
 }
 
 void SEGYFileWidget::onEditingCompleted()

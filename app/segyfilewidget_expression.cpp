@@ -2,6 +2,7 @@
 
 #include "segyfilewidget.h"
 
+#include "editingfinishedbyuser.h"
 #include "expression/expressioncolumnedit.h"
 #include "expressionapplyrun.h"
 #include "forms/segyfilewidgetform.h"
@@ -31,6 +32,9 @@ void SEGYFileWidget::cancelExpressionApply()
 
 void SEGYFileWidget::on_traceEditApplyButton_clicked()
 {
+    // Every Apply ends the user's edit, also one refused, cancelled or not run: leaving the field
+    // afterwards must not run the same text again.
+    EditingFinishedByUser::startAfresh(ui->traceEditExpressionLineEdit);
     // Leaving the field clicks Apply just as Return does, and unchecking Edit takes the focus out
     // of the field: only an edit that is still open may run, and only one at a time.
     if (!ui->traceEditButton->isChecked() || runningApply)

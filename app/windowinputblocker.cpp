@@ -14,6 +14,8 @@ bool isUserInput(QEvent::Type type)
     case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+    // Text typed through an input method (ibus and the like) comes as this, not as keys.
+    case QEvent::InputMethod:
     case QEvent::ShortcutOverride:
     case QEvent::Wheel:
     case QEvent::ContextMenu:

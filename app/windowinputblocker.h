@@ -6,10 +6,11 @@
 
 class QWidget;
 
-// Holds back the user's input to one window while it lives: clicks, keys, shortcuts, the wheel,
-// context menus and drops aimed at any widget of the window are dropped, while everything else
-// (painting, timers, the window's dialogs and other windows) goes on. Unlike disabling the window,
-// nothing changes on screen, so an operation that ends at once shows no flicker.
+// Holds back the user's input to one window while it lives: clicks, keys, input-method text,
+// shortcuts, the wheel, context menus and drops aimed at any widget of the window are dropped,
+// while everything else (painting, timers, the window's dialogs and other windows) goes on. Unlike
+// disabling the window, nothing changes on screen, so an operation that ends at once shows no
+// flicker.
 class WindowInputBlocker : public QObject
 {
     Q_OBJECT

@@ -237,7 +237,8 @@ void SEGYFileWidgetForm::setupUi(QWidget* form)
     QObject::connect(traceEditButton, SIGNAL(toggled(bool)), traceEditExpressionLineEdit, SLOT(setEnabled(bool)));
     QObject::connect(traceEditButton, SIGNAL(toggled(bool)), traceEditApplyButton, SLOT(setEnabled(bool)));
     QObject::connect(traceEditButton, SIGNAL(clicked()), traceEditExpressionLineEdit, SLOT(setFocus()));
-    // Leaving the field applies it as Return does, but only when the user moves on within the window.
+    // Leaving the field applies it as Return does, but only a text the user edited there, and only
+    // when the user moves on within the window.
     QObject::connect(new EditingFinishedByUser(traceEditExpressionLineEdit), &EditingFinishedByUser::editingFinished,
                      traceEditApplyButton, &QToolButton::click);
 

@@ -9,9 +9,19 @@
 #include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <QVector>
 #include <QWidget>
+
+// Replaces the field's text as a user does, from the keyboard: a text the program sets counts as no
+// edit of the user's.
+inline void typeInto(QLineEdit* field, const QString& text)
+{
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
 
 struct ExpressionRow {
     QTableView* table = nullptr;
@@ -31,12 +41,19 @@ struct ExpressionRow {
     {
     }
 
-    // Makes the cell of `sourceColumn` in the table's first row current and opens the edit.
-    void openEdit(int sourceColumn, const QString& text)
+    // Makes the cell of `sourceColumn` in the table's first row current and opens the edit, the
+    // field showing that cell's value.
+    void openEdit(int sourceColumn)
     {
         table->setCurrentIndex(proxy->mapFromSource(source->index(proxy->mapToSource(proxy->index(0, 0)).row(), sourceColumn)));
         edit->click();
-        field->setText(text);
+    }
+
+    // Opens the edit as above and types `text` into the field.
+    void openEdit(int sourceColumn, const QString& text)
+    {
+        openEdit(sourceColumn);
+        typeInto(field, text);
     }
 
     [[nodiscard]] QVector<int> values(int sourceColumn) const

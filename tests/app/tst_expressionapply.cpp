@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -241,7 +242,8 @@ private slots:
     {
         QTest::addColumn<QString>("what");
         for (const char* what : {"Save button", "Save action", "Ctrl+W", "close tab action", "close button",
-                                 "Apply again", "Return in the field", "header click", "cell edit"})
+                                 "Apply again", "Return in the field", "input method in the field", "header click",
+                                 "cell edit"})
             QTest::newRow(what) << what;
     }
 
@@ -283,6 +285,12 @@ private slots:
                 w.apply->click();
             else if (what == "Return in the field")
                 QTest::keyClick(w.field, Qt::Key_Return);
+            else if (what == "input method in the field") {
+                // Text typed through an input method such as ibus comes as this event, not as keys.
+                QInputMethodEvent commit;
+                commit.setCommitString(QStringLiteral("9"));
+                QApplication::sendEvent(w.field, &commit);
+            }
             else if (what == "header click")
                 QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                                   QPoint(header->sectionViewportPosition(column("TR_CODE")) + header->sectionSize(column("TR_CODE")) / 2,
@@ -313,6 +321,7 @@ private slots:
         QVERIFY(w.action("actionSave")->isEnabled());
         QCOMPARE(w.values(column("TR_NO")), numbersBefore);
         QCOMPARE(w.values(target), targetBefore);
+        QCOMPARE(w.field->text(), runaway);
         QCOMPARE(header->sortIndicatorSection(), sortColumn);
         QCOMPARE(w.proxy->mapToSource(w.proxy->index(0, 0)).row(), 0);
         QVERIFY(!editorOpened);

@@ -1,6 +1,8 @@
 // When the expression field applies what it holds: leaving it for another widget of the window
-// applies it, as Return does; the window losing the activation to another window, a question of
-// the program or a menu applies nothing and leaves the expression in the open field.
+// applies what the user edited there, as Return does; the window losing the activation to another
+// window, a question of the program or a menu applies nothing and leaves the expression in the open
+// field; a text the program put in the field, or one an Apply has already taken, applies nothing
+// when the field is left.
 
 #include "expressionwindow.h"
 #include "filetabfixtures.h"
@@ -53,6 +55,32 @@ class TestExpressionField : public QObject
 private:
     QTemporaryDir dir;
 
+    // Five traces whose CDP_X are 10, 20 ... 50.
+    QString fixture()
+    {
+        SegyFixtureWriter writer;
+        writer.traceCount = traceCount;
+        writer.traceHeader = [](int trace, SegyTraceHeader& header) { header.CDP_X = 10 * (trace + 1); };
+        return writeFixtureFile(dir, writer, QStringLiteral("field.sgy"));
+    }
+
+    // Activates the window and makes an edit in it, so that Save has something to write and
+    // closing asks first.
+    [[nodiscard]] static bool activeWithAnUnsavedEdit(ApplyWindow& w)
+    {
+        return activate(&w.window) && w.source->setData(w.source->index(0, column("TR_NO")), 4242);
+    }
+
+    // Leaves the field as the user does: a click in the table (on the third trace) or Tab.
+    static void leaveField(ApplyWindow& w, const QString& how)
+    {
+        if (how == "click")
+            QTest::mouseClick(w.table->viewport(), Qt::LeftButton, {},
+                              w.table->visualRect(w.proxy->mapFromSource(w.source->index(2, column("CDP_X")))).center());
+        else
+            QTest::keyClick(w.field, Qt::Key_Tab);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -74,13 +102,8 @@ private slots:
     {
         QFETCH(QString, away);
         QFETCH(QString, thenLeave);
-        SegyFixtureWriter writer;
-        writer.traceCount = traceCount;
-        writer.traceHeader = [](int trace, SegyTraceHeader& header) { header.CDP_X = 10 * (trace + 1); };
-        ApplyWindow w(writeFixtureFile(dir, writer, QStringLiteral("field.sgy")));
-        QVERIFY(activate(&w.window));
-        // An unsaved edit, so that closing asks.
-        QVERIFY(w.source->setData(w.source->index(0, column("TR_NO")), 4242));
+        ApplyWindow w(fixture());
+        QVERIFY(activeWithAnUnsavedEdit(w));
         const int target = column("CDP_X");
         const QVector<int> before = w.values(target);
         QSignalSpy completed(w.tab, &SEGYFileWidget::editingCompleted);
@@ -120,15 +143,82 @@ private slots:
 
         // Leaving the field within the window still applies it.
         QTRY_VERIFY(w.field->hasFocus());
-        if (thenLeave == "click")
-            QTest::mouseClick(w.table->viewport(), Qt::LeftButton, {},
-                              w.table->visualRect(w.proxy->mapFromSource(w.source->index(2, target))).center());
-        else
-            QTest::keyClick(w.field, Qt::Key_Tab);
+        leaveField(w, thenLeave);
         QTRY_COMPARE(w.values(target), applied);
         QCOMPARE(completed.count(), 1);
         QVERIFY(!w.edit->isChecked());
         QVERIFY(w.table->hasFocus());
+    }
+
+    void leavingAppliesOnlyWhatTheUserEdited_data()
+    {
+        // The text typed into the opened edit (none: the field keeps the cell's value), what
+        // follows (Save, Apply, Return, undo or more keys typed), how the user then leaves the
+        // field, whether that applies the field's text, and the warnings shown in all.
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("then");
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<bool>("applies");
+        QTest::addColumn<int>("warnings");
+        const QString refused = QStringLiteral("CDP_X +");
+        QTest::newRow("nothing typed, then a click in the table") << QString() << QStringList() << "click" << false << 0;
+        QTest::newRow("nothing typed, then Tab") << QString() << QStringList() << "Tab" << false << 0;
+        QTest::newRow("typed, Save, then a click in the table") << expression << QStringList{"Save"} << "click" << false << 0;
+        QTest::newRow("refused by Apply, then a click in the table") << refused << QStringList{"Apply"} << "click" << false << 1;
+        QTest::newRow("typed and undone, then a click in the table") << expression << QStringList{"undo"} << "click" << false << 0;
+        QTest::newRow("typed, then a click in the table") << expression << QStringList() << "click" << true << 0;
+        // As many keys again as the undo took back: a field that went by its undo steps would see
+        // no edit.
+        QTest::newRow("refused by Return, undo, typed on, then a click in the table")
+            << refused << QStringList{"Return", "undo", "CDP_X*2"} << "click" << true << 1;
+    }
+
+    void leavingAppliesOnlyWhatTheUserEdited()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, then);
+        QFETCH(QString, leave);
+        QFETCH(bool, applies);
+        QFETCH(int, warnings);
+        ApplyWindow w(fixture());
+        QVERIFY(activeWithAnUnsavedEdit(w));
+        const int target = column("CDP_X");
+        const QVector<int> before = w.values(target);
+        QSignalSpy completed(w.tab, &SEGYFileWidget::editingCompleted);
+        ModalResponder responder;
+
+        if (typed.isNull())
+            w.openEdit(target);
+        else
+            w.openEdit(target, typed);
+        for (const QString& step : then) {
+            if (step == "Save")
+                w.action("actionSave")->trigger(); // as its toolbar button does: the field keeps the keyboard
+            else if (step == "Apply")
+                QTest::mouseClick(w.apply, Qt::LeftButton);
+            else if (step == "Return")
+                QTest::keyClick(w.field, Qt::Key_Return);
+            else if (step == "undo")
+                QTest::keyClick(w.field, Qt::Key_Z, Qt::ControlModifier);
+            else
+                QTest::keyClicks(w.field, step);
+        }
+        QVERIFY(w.edit->isChecked());
+        // Back from a warning.
+        QVERIFY(activate(&w.window));
+        QTRY_VERIFY(w.field->hasFocus());
+
+        leaveField(w, leave);
+        if (applies) {
+            QTRY_VERIFY(w.values(target) != before);
+            QCOMPARE(completed.count(), 1);
+        } else {
+            // Time for an Apply that should not come.
+            QTest::qWait(100);
+            QCOMPARE(w.values(target), before);
+            QCOMPARE(completed.count(), 0);
+        }
+        QCOMPARE(responder.messages.size(), warnings);
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "segyfilewidget.h"
 
+#include "expressionrow.h"
 #include "filetabfixtures.h"
 #include "modalresponder.h"
 #include "propertiestreewidget.h"
@@ -532,7 +533,7 @@ private slots:
         const auto typeExpression = [&](const QString& text) {
             edit->click();
             QVERIFY(edit->isChecked());
-            field->setText(text);
+            typeInto(field, text);
         };
         if (change == CellChange::ExpressionApply) {
             typeExpression(QStringLiteral("700 + 77"));
